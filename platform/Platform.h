@@ -1,0 +1,21 @@
+// Everything the program uses of the layer.
+#pragma once
+
+#include "platform/CCriticalSection.h"
+#include "platform/CDC.h"
+#include "platform/CDialog.h"
+#include "platform/CEdit.h"
+#include "platform/CException.h"
+#include "platform/CFile.h"
+#include "platform/CFileDialog.h"
+#include "platform/CFileException.h"
+#include "platform/CFont.h"
+#include "platform/CMenu.h"
+#include "platform/CString.h"
+#include "platform/CWinApp.h"
+#include "platform/CWnd.h"
+#include "platform/CodePage.h"
+#include "platform/Geometry.h"
+#include "platform/MessageMap.h"
+#include "platform/Resources.h"
+#include "platform/WinTypes.h"

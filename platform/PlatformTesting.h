@@ -1,0 +1,52 @@
+// Hooks for tests and benchmarks: real input through a top-level window's
+// surface (synthetic toolkit events, the same road as the user's input),
+// the backing image, and stand-ins for the modal boxes. Program code does
+// not use this header.
+#pragma once
+
+#include <functional>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CWnd;
+
+namespace platform_testing {
+
+// Starts the toolkit once for the process (offscreen when no platform is
+// set) and sets the resource table.
+void EnsureApplication();
+
+// Runs the event loop until nothing is pending: posted messages, paints,
+// and the one flush of each surface.
+void ProcessEvents();
+
+// Mouse input at a point in the client coordinates of a top-level window.
+void MouseMove(CWnd* topLevel, int x, int y, UINT keyFlags = 0);
+void MouseButton(CWnd* topLevel, int x, int y, bool down);
+void Click(CWnd* topLevel, int x, int y);
+
+// A key press and release on a top-level window, as the toolkit would
+// deliver it: virtual-key code, the text it types ("" for none) and
+// modifiers (MK_SHIFT, MK_CONTROL, and ALT_MODIFIER).
+constexpr UINT ALT_MODIFIER = 0x10000;
+void Key(CWnd* topLevel, UINT vk, const char* text = "", UINT modifiers = 0);
+// Types each character of an ASCII text as a key.
+void Type(CWnd* topLevel, const char* text);
+
+// The backing image of a top-level window's client area.
+COLORREF Pixel(CWnd* topLevel, int x, int y);
+int SurfaceWidth(CWnd* topLevel);
+int SurfaceHeight(CWnd* topLevel);
+bool SaveSurface(CWnd* topLevel, const char* pngPath);
+// How many times the surface has been flushed to the screen.
+int FlushCount(CWnd* topLevel);
+
+// Message boxes: when a hook is set it answers instead of the real box.
+using MessageBoxHook = std::function<int(const CString& text, const CString& caption, UINT type)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+// The Open dialog: the hook fills the path and returns IDOK or IDCANCEL.
+using FileDialogHook = std::function<int(CString& pathName)>;
+void SetFileDialogHook(FileDialogHook hook);
+
+}  // namespace platform_testing

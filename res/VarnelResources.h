@@ -1,0 +1,6 @@
+// The program's resource table: dialog templates, menu, icon, version.
+#pragma once
+
+#include "platform/Resources.h"
+
+const ResourceTable& VarnelResources();
