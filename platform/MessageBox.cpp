@@ -1,0 +1,88 @@
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+#include "platform/CWinApp.h"
+#include "platform/CodePage.h"
+#include "platform/PlatformTesting.h"
+#include "platform/internal/ModalBoxes.h"
+
+namespace {
+
+platform_testing::MessageBoxHook& Hook()
+{
+    static platform_testing::MessageBoxHook hook;
+    return hook;
+}
+
+QString ToQt(LPCTSTR text)
+{
+    if (!text)
+        return {};
+    std::string utf8 = DisplayTextToUtf8(text, int(std::char_traits<char>::length(text)));
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+}  // namespace
+
+QWidget* (*platform_internal::g_mainWindowWidget)() = nullptr;
+
+void platform_testing::SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
+
+int platform_internal::ShowMessageBox(QWidget* owner, LPCTSTR text, LPCTSTR caption, UINT type)
+{
+    if (Hook())
+        return Hook()(CString(text), CString(caption), type);
+
+    QMessageBox box(owner);
+    box.setWindowTitle(caption ? ToQt(caption) : QStringLiteral("Ошибка"));
+    box.setText(ToQt(text));
+    switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    // Buttons in Russian, matching the program's own texts.
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    switch (type & 0x0F) {
+    case MB_YESNO:
+        yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        break;
+    case MB_OKCANCEL:
+        ok = box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        break;
+    default:
+        ok = box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        break;
+    }
+    box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (yes && clicked == yes)
+        return IDYES;
+    if (no)
+        return IDNO;
+    if (cancel && clicked == cancel)
+        return IDCANCEL;
+    return cancel ? IDCANCEL : IDOK;
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type)
+{
+    return platform_internal::ShowMessageBox(
+        platform_internal::g_mainWindowWidget ? platform_internal::g_mainWindowWidget() : nullptr, text,
+        "Varnel", type);
+}
