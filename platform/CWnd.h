@@ -91,6 +91,10 @@ public:
     HICON SetIcon(HICON icon, BOOL bigIcon);
     HICON GetIcon(BOOL bigIcon) const;
 
+    // WM_TIMER with the id, every elapse milliseconds, until KillTimer.
+    std::uintptr_t SetTimer(std::uintptr_t id, UINT elapse, void* reserved = nullptr);
+    BOOL KillTimer(std::uintptr_t id);
+
     CMenu* GetMenu() const;
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
 
