@@ -1,0 +1,26 @@
+#include "app/CByteGridApp.h"
+
+#include "mainwnd/CByteGridDlg.h"
+
+CByteGridApp g_app;
+
+// No application name: the framework takes the executable's file name.
+CByteGridApp::CByteGridApp() = default;
+
+CByteGridApp::~CByteGridApp() = default;
+
+BEGIN_MESSAGE_MAP(CByteGridApp, CWinApp)
+    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+BOOL CByteGridApp::InitInstance()
+{
+    CWinApp::InitInstance();
+    // Names where settings would be kept; the program keeps none.
+    SetRegistryKey("Local AppWizard-Generated Applications");
+
+    CByteGridDlg dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    return FALSE;
+}
