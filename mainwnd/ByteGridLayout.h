@@ -7,15 +7,15 @@
 #include "view/Grid.h"
 
 constexpr int CELL_HEIGHT = 16;
-constexpr int ROW_PITCH = 17;         // a 1-pixel gap between rows
-constexpr int FIRST_ROW_TOP = 21;     // row 0 starts 5 pixels below the headers
+constexpr int ROW_PITCH = 17;  // a 1-pixel gap between rows
+constexpr int FIRST_ROW_TOP = 21;  // row 0 starts 5 pixels below the headers
 constexpr int ROW_LABEL_WIDTH = 80;
-constexpr int HEX_LEFT = 85;          // 5 pixels right of the row labels
-constexpr int HEX_PITCH = 23;
-constexpr int HEX_WIDTH = 21;
-constexpr int CHAR_LEFT = 461;        // 10 pixels right of hex column 15
-constexpr int CHAR_PITCH = 13;
-constexpr int CHAR_WIDTH = 12;
+constexpr int HEX_CELL_LEFT = 85;  // 5 pixels right of the row labels
+constexpr int HEX_CELL_PITCH = 23;
+constexpr int HEX_CELL_WIDTH = 21;
+constexpr int CHAR_CELL_LEFT = 461;  // 10 pixels right of hex column 15
+constexpr int CHAR_CELL_PITCH = 13;
+constexpr int CHAR_CELL_WIDTH = 12;
 constexpr int ENCODING_LABEL_WIDTH = 100;
 // The window's outer right and bottom edges, in client pixels from the
 // origin: 10 pixels right of character column 15, 11 below row 19.
@@ -49,24 +49,24 @@ constexpr RECT RowLabelRect(POINT origin, int row)
 
 constexpr RECT ColumnHeaderRect(POINT origin, int column)
 {
-    return LayoutRect(origin.x + HEX_LEFT + HEX_PITCH * column, origin.y, HEX_WIDTH, CELL_HEIGHT);
+    return LayoutRect(origin.x + HEX_CELL_LEFT + HEX_CELL_PITCH * column, origin.y, HEX_CELL_WIDTH, CELL_HEIGHT);
 }
 
 constexpr RECT HexCellRect(POINT origin, int column, int row)
 {
-    return LayoutRect(origin.x + HEX_LEFT + HEX_PITCH * column,
-                      origin.y + FIRST_ROW_TOP + ROW_PITCH * row, HEX_WIDTH, CELL_HEIGHT);
+    return LayoutRect(origin.x + HEX_CELL_LEFT + HEX_CELL_PITCH * column,
+                      origin.y + FIRST_ROW_TOP + ROW_PITCH * row, HEX_CELL_WIDTH, CELL_HEIGHT);
 }
 
 constexpr RECT CharCellRect(POINT origin, int column, int row)
 {
-    return LayoutRect(origin.x + CHAR_LEFT + CHAR_PITCH * column,
-                      origin.y + FIRST_ROW_TOP + ROW_PITCH * row, CHAR_WIDTH, CELL_HEIGHT);
+    return LayoutRect(origin.x + CHAR_CELL_LEFT + CHAR_CELL_PITCH * column,
+                      origin.y + FIRST_ROW_TOP + ROW_PITCH * row, CHAR_CELL_WIDTH, CELL_HEIGHT);
 }
 
 constexpr RECT EncodingLabelRect(POINT origin)
 {
-    return LayoutRect(origin.x + CHAR_LEFT, origin.y, ENCODING_LABEL_WIDTH, CELL_HEIGHT);
+    return LayoutRect(origin.x + CHAR_CELL_LEFT, origin.y, ENCODING_LABEL_WIDTH, CELL_HEIGHT);
 }
 
 // The client points whose screen positions the two resizes of the window
