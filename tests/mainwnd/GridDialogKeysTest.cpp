@@ -3,6 +3,7 @@
 #include "GridDialogFixture.h"
 #include "controls/CellMessages.h"
 #include "platform/PlatformTesting.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
