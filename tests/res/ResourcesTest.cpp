@@ -67,6 +67,8 @@ const DialogRow kDialogRows[] = {
      {{1005, "STATIC", "", 0x50020000, 0, 7, 7, 172, 65}}},
 };
 
+void PrintTo(const DialogRow& row, std::ostream* os) { *os << row.name; }
+
 class DialogTemplates : public testing::TestWithParam<DialogRow> {};
 
 TEST_P(DialogTemplates, MatchTheirDescription)
