@@ -249,13 +249,14 @@ int EditModel::HitTest(int x, const std::function<int(int pos)>& caretX) const
     return x - caretX(left) <= caretX(right) - x ? left : right;
 }
 
-std::string EditModel::DisplayPrefix(int length) const
+std::string EditModel::DisplayRange(int start, int end) const
 {
-    length = std::clamp(length, 0, Length());
+    end = std::clamp(end, 0, Length());
+    start = std::clamp(start, 0, end);
     if (IsUtf8())
-        return m_text.substr(0, std::size_t(length));
+        return m_text.substr(std::size_t(start), std::size_t(end - start));
     std::string out;
-    for (int i = 0; i < length; ++i)
+    for (int i = start; i < end; ++i)
         AppendUtf8(out, Cp1251ToUnicode(BYTE(m_text[std::size_t(i)])));
     return out;
 }

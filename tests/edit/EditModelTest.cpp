@@ -247,6 +247,7 @@ TEST(EditModel, DisplayPrefixReadsAsTheWholeText)
     EXPECT_EQ(Make("\xD0\xB8\xC6", 0, 0).DisplayPrefix(3), "\xD0\xA0\xD1\x91\xD0\x96");
     EXPECT_EQ(Make("a\xD0\xB8", 0, 0).DisplayPrefix(3), "a\xD0\xB8");
     EXPECT_EQ(Make("abc", 0, 0).DisplayPrefix(2), "ab");
+    EXPECT_EQ(Make("\xD0\xB8\xC6", 0, 0).DisplayRange(1, 3), "\xD1\x91\xD0\x96");
 }
 
 TEST(EditModel, EncodeInputPrefersCp1251)
