@@ -263,8 +263,12 @@ std::string EditModel::DisplayRange(int start, int end) const
 
 std::string EditModel::EncodeInput(std::u32string_view text) const
 {
+    // The input replaces the selection, so the rest of the text decides.
+    const std::string_view text0(m_text);
+    const std::string_view before = text0.substr(0, std::size_t(SelStart()));
+    const std::string_view after = text0.substr(std::size_t(SelEnd()));
     const bool textUtf8 = IsUtf8();
-    bool utf8 = textUtf8 && HasHighBytes(m_text);
+    bool utf8 = textUtf8 && (HasHighBytes(before) || HasHighBytes(after));
     if (textUtf8 && !utf8) {
         utf8 = std::any_of(text.begin(), text.end(),
                            [](char32_t u) { return u >= 0x80 && ToCp1251(u) == 0; });

@@ -83,10 +83,11 @@ public:
     std::string DisplayRange(int start, int end) const;
     std::string DisplayPrefix(int length) const { return DisplayRange(0, length); }
 
-    // The bytes that a typed or pasted Unicode text becomes in this edit:
-    // code page 1251 where it has the character; UTF-8 where the text (and
-    // the result) stays valid UTF-8 and either the text already holds
-    // UTF-8 beyond ASCII or 1251 lacks the character; else '?'.
+    // The bytes that a typed or pasted Unicode text becomes in this edit,
+    // judged by the text around the selection that it replaces: code page
+    // 1251 where it has the character; UTF-8 where the text (and the
+    // result) stays valid UTF-8 and either that text already holds UTF-8
+    // beyond ASCII or 1251 lacks a character; else '?'.
     std::string EncodeInput(std::u32string_view text) const;
 
 private:

@@ -259,6 +259,8 @@ TEST(EditModel, EncodeInputPrefersCp1251)
     EXPECT_EQ(Make("ab", 0, 0).EncodeInput(zhe + U"x"), "\xC6x");
     // A text already in UTF-8 beyond ASCII stays UTF-8.
     EXPECT_EQ(Make("\xD0\xB6", 0, 0).EncodeInput(zhe), "\xD0\x96");
+    // Unless the input replaces all of that UTF-8.
+    EXPECT_EQ(Make("\xD0\xB6", 0, 2).EncodeInput(zhe), "\xC6");
     // 1251 lacks it: UTF-8 while the text is UTF-8, else a question mark.
     EXPECT_EQ(Make("ab", 0, 0).EncodeInput(kanji + zhe), "\xE6\x97\xA5\xD0\x96");
     EXPECT_EQ(Make("\xE6", 0, 0).EncodeInput(kanji + zhe), "?\xC6");
