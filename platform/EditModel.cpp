@@ -249,21 +249,26 @@ int EditModel::HitTest(int x, const std::function<int(int pos)>& caretX) const
     return x - caretX(left) <= caretX(right) - x ? left : right;
 }
 
-std::string EditModel::DisplayPrefix(int length) const
+std::string EditModel::DisplayRange(int start, int end) const
 {
-    length = std::clamp(length, 0, Length());
+    end = std::clamp(end, 0, Length());
+    start = std::clamp(start, 0, end);
     if (IsUtf8())
-        return m_text.substr(0, std::size_t(length));
+        return m_text.substr(std::size_t(start), std::size_t(end - start));
     std::string out;
-    for (int i = 0; i < length; ++i)
+    for (int i = start; i < end; ++i)
         AppendUtf8(out, Cp1251ToUnicode(BYTE(m_text[std::size_t(i)])));
     return out;
 }
 
 std::string EditModel::EncodeInput(std::u32string_view text) const
 {
+    // The input replaces the selection, so the rest of the text decides.
+    const std::string_view text0(m_text);
+    const std::string_view before = text0.substr(0, std::size_t(SelStart()));
+    const std::string_view after = text0.substr(std::size_t(SelEnd()));
     const bool textUtf8 = IsUtf8();
-    bool utf8 = textUtf8 && HasHighBytes(m_text);
+    bool utf8 = textUtf8 && (HasHighBytes(before) || HasHighBytes(after));
     if (textUtf8 && !utf8) {
         utf8 = std::any_of(text.begin(), text.end(),
                            [](char32_t u) { return u >= 0x80 && ToCp1251(u) == 0; });

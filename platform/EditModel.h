@@ -77,15 +77,17 @@ public:
     int PrevBoundary(int pos) const;
     int NextBoundary(int pos) const;
 
-    // The first length bytes of the text as they are drawn, in UTF-8;
-    // length is a boundary. The whole text decides how it reads, so a
-    // prefix reads the same way as the rest.
-    std::string DisplayPrefix(int length) const;
+    // Bytes [start, end) of the text as they are drawn, in UTF-8; start
+    // and end are boundaries. The whole text decides how it reads, so a
+    // part reads the same way as the rest.
+    std::string DisplayRange(int start, int end) const;
+    std::string DisplayPrefix(int length) const { return DisplayRange(0, length); }
 
-    // The bytes that a typed or pasted Unicode text becomes in this edit:
-    // code page 1251 where it has the character; UTF-8 where the text (and
-    // the result) stays valid UTF-8 and either the text already holds
-    // UTF-8 beyond ASCII or 1251 lacks the character; else '?'.
+    // The bytes that a typed or pasted Unicode text becomes in this edit,
+    // judged by the text around the selection that it replaces: code page
+    // 1251 where it has the character; UTF-8 where the text (and the
+    // result) stays valid UTF-8 and either that text already holds UTF-8
+    // beyond ASCII or 1251 lacks a character; else '?'.
     std::string EncodeInput(std::u32string_view text) const;
 
 private:

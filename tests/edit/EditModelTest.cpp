@@ -247,6 +247,7 @@ TEST(EditModel, DisplayPrefixReadsAsTheWholeText)
     EXPECT_EQ(Make("\xD0\xB8\xC6", 0, 0).DisplayPrefix(3), "\xD0\xA0\xD1\x91\xD0\x96");
     EXPECT_EQ(Make("a\xD0\xB8", 0, 0).DisplayPrefix(3), "a\xD0\xB8");
     EXPECT_EQ(Make("abc", 0, 0).DisplayPrefix(2), "ab");
+    EXPECT_EQ(Make("\xD0\xB8\xC6", 0, 0).DisplayRange(1, 3), "\xD1\x91\xD0\x96");
 }
 
 TEST(EditModel, EncodeInputPrefersCp1251)
@@ -258,6 +259,8 @@ TEST(EditModel, EncodeInputPrefersCp1251)
     EXPECT_EQ(Make("ab", 0, 0).EncodeInput(zhe + U"x"), "\xC6x");
     // A text already in UTF-8 beyond ASCII stays UTF-8.
     EXPECT_EQ(Make("\xD0\xB6", 0, 0).EncodeInput(zhe), "\xD0\x96");
+    // Unless the input replaces all of that UTF-8.
+    EXPECT_EQ(Make("\xD0\xB6", 0, 2).EncodeInput(zhe), "\xC6");
     // 1251 lacks it: UTF-8 while the text is UTF-8, else a question mark.
     EXPECT_EQ(Make("ab", 0, 0).EncodeInput(kanji + zhe), "\xE6\x97\xA5\xD0\x96");
     EXPECT_EQ(Make("\xE6", 0, 0).EncodeInput(kanji + zhe), "?\xC6");
