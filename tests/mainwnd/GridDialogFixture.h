@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "PageFiles.h"
 #include "mainwnd/CByteGridDlg.h"
 
 // The messages the dialog's window procedure saw, in order.
@@ -52,5 +52,5 @@ protected:
     void Press(UINT vk, const char* text = "");
 
     RecordingGridDlg m_dlg;
-    TestFiles m_files;
+    test_support::TempDir m_files;
 };

@@ -15,7 +15,7 @@ CPoint CentreOf(const CWnd& dialog, const CWnd& cell)
 
 TEST_F(GridDialogTest, RefreshSendsNoChangeReports)
 {
-    OpenFile(m_files.Write("thousand.bin", PatternBytes(1000)));
+    OpenFile(m_files.CreateFile("thousand.bin", PatternBytes(1000)));
     m_dlg.m_log.clear();
     m_dlg.RefreshView();
     Press(VK_NEXT);
@@ -33,7 +33,7 @@ TEST_F(GridDialogTest, RefreshSendsNoChangeReports)
 
 TEST_F(GridDialogTest, TabEnterAndEscapeDoNothingInTheMainWindow)
 {
-    const std::string path = m_files.Write("page.bin", PatternBytes(640));
+    const std::string path = m_files.CreateFile("page.bin", PatternBytes(640));
     OpenFile(path);
     m_dlg.m_hexEdits[3][2].SetFocus();
     const std::string text = WindowText(m_dlg.m_hexEdits[3][2]);
@@ -48,12 +48,12 @@ TEST_F(GridDialogTest, TabEnterAndEscapeDoNothingInTheMainWindow)
     EXPECT_EQ(m_dlg.Count(WM_COMMAND, IDCANCEL), 0);
     EXPECT_EQ(WindowText(m_dlg.m_hexEdits[3][2]), text);
     EXPECT_EQ(m_dlg.m_viewOffset, 0u);
-    EXPECT_EQ(TestFiles::ByteAt(path, 35), PatternByte(35));
+    EXPECT_EQ(FileByteAt(path, 35), PatternByte(35));
 }
 
 TEST_F(GridDialogTest, NavigationKeysAreConsumedWhicheverCellHasTheFocus)
 {
-    OpenFile(m_files.Write("page.bin", PatternBytes(1000)));
+    OpenFile(m_files.CreateFile("page.bin", PatternBytes(1000)));
     CCellEdit& cell = m_dlg.m_hexEdits[5][7];
     cell.SetFocus();
     cell.SetSel(1, 1);
@@ -75,7 +75,7 @@ TEST_F(GridDialogTest, NavigationKeysAreConsumedWhicheverCellHasTheFocus)
 
 TEST_F(GridDialogTest, LeftAndRightReachTheFocusedCell)
 {
-    OpenFile(m_files.Write("page.bin", PatternBytes(320)));
+    OpenFile(m_files.CreateFile("page.bin", PatternBytes(320)));
     CCellEdit& cell = m_dlg.m_hexEdits[0][0];
     cell.SetFocus();
     cell.SetSel(0, 0);
@@ -91,7 +91,7 @@ TEST_F(GridDialogTest, LeftAndRightReachTheFocusedCell)
 
 TEST_F(GridDialogTest, CellsReportTheCellTheyStandFor)
 {
-    OpenFile(m_files.Write("page.bin", PatternBytes(320)));
+    OpenFile(m_files.CreateFile("page.bin", PatternBytes(320)));
     m_dlg.m_log.clear();
     CPoint p = CentreOf(m_dlg, m_dlg.m_charLabels[3][2]);
     platform_testing::MouseMove(&m_dlg, p.x, p.y);

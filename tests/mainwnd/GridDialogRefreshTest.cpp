@@ -56,7 +56,7 @@ void ExpectRowLabelsFrom(CByteGridDlg& dlg, std::uint64_t first)
 
 TEST_F(GridDialogTest, ZeroLengthFileShowsNoCellsButZeroPercent)
 {
-    OpenFile(m_files.Write("empty.bin", {}));
+    OpenFile(m_files.CreateFile("empty.bin", Bytes{}));
     ExpectCellsShowFile(m_dlg, 0, PatternByte);
     ExpectRowLabelsFrom(m_dlg, 0);
     EXPECT_EQ(LabelText(m_dlg.m_percentLabel), "0%");
@@ -64,7 +64,7 @@ TEST_F(GridDialogTest, ZeroLengthFileShowsNoCellsButZeroPercent)
 
 TEST_F(GridDialogTest, HundredByteFileEndsAtRowSixColumnFour)
 {
-    OpenFile(m_files.Write("hundred.bin", PatternBytes(100)));
+    OpenFile(m_files.CreateFile("hundred.bin", PatternBytes(100)));
     ExpectCellsShowFile(m_dlg, 100, PatternByte);
     EXPECT_TRUE(m_dlg.m_hexEdits[3][6].IsWindowEnabled());
     EXPECT_EQ(WindowText(m_dlg.m_hexEdits[3][6]), HexText(PatternByte(99)));
@@ -77,7 +77,7 @@ TEST_F(GridDialogTest, HundredByteFileEndsAtRowSixColumnFour)
 
 TEST_F(GridDialogTest, FileOfExactlyOnePageEnablesEveryCell)
 {
-    OpenFile(m_files.Write("page.bin", PatternBytes(320)));
+    OpenFile(m_files.CreateFile("page.bin", PatternBytes(320)));
     ExpectCellsShowFile(m_dlg, 320, PatternByte);
     EXPECT_TRUE(m_dlg.m_hexEdits[15][19].IsWindowEnabled());
     EXPECT_EQ(LabelText(m_dlg.m_percentLabel), "0%");
@@ -85,7 +85,7 @@ TEST_F(GridDialogTest, FileOfExactlyOnePageEnablesEveryCell)
 
 TEST_F(GridDialogTest, EndOfThousandByteFileShowsUnalignedRowsAndTheLastByteLast)
 {
-    OpenFile(m_files.Write("thousand.bin", PatternBytes(1000)));
+    OpenFile(m_files.CreateFile("thousand.bin", PatternBytes(1000)));
     Press(VK_END);
     EXPECT_EQ(m_dlg.m_viewOffset, 680u);
     EXPECT_EQ(LabelText(m_dlg.m_rowLabels[0]), "0x000002A8");
@@ -98,7 +98,7 @@ TEST_F(GridDialogTest, EndOfThousandByteFileShowsUnalignedRowsAndTheLastByteLast
 
 TEST_F(GridDialogTest, PageDownThroughThousandByteFile)
 {
-    OpenFile(m_files.Write("thousand.bin", PatternBytes(1000)));
+    OpenFile(m_files.CreateFile("thousand.bin", PatternBytes(1000)));
     struct Step {
         std::uint64_t offset;
         const char* percent;
@@ -119,7 +119,7 @@ TEST_F(GridDialogTest, PageDownThroughThousandByteFile)
 TEST_F(GridDialogTest, RowsBeyondFourGibShowEveryDigit)
 {
     const std::uint64_t length = 0x100000140ull;
-    OpenFile(m_files.Sparse("big.bin", length, {{0x100000000ull, 0x5A}, {length - 1, 0x7E}}));
+    OpenFile(SparseFileWith(m_files, "big.bin", length, {{0x100000000ull, 0x5A}, {length - 1, 0x7E}}));
     Press(VK_END);
     EXPECT_EQ(m_dlg.m_viewOffset, 0x100000000ull);
     EXPECT_EQ(LabelText(m_dlg.m_rowLabels[0]), "0x100000000");
@@ -138,7 +138,7 @@ TEST_F(GridDialogTest, RowsBeyondFourGibShowEveryDigit)
 
 TEST_F(GridDialogTest, ZeroByteIsAOneCharacterTextInBothEncodings)
 {
-    OpenFile(m_files.Write("zero.bin", {0x41, 0x00, 0x42}));
+    OpenFile(m_files.CreateFile("zero.bin", Bytes{0x41, 0x00, 0x42}));
     for (UINT command : {ID_ENCODING_WIN, ID_ENCODING_DOS}) {
         m_dlg.SendMessage(WM_COMMAND, command, 0);
         EXPECT_EQ(WindowText(m_dlg.m_hexEdits[1][0]), "00");
@@ -151,7 +151,7 @@ TEST_F(GridDialogTest, ZeroByteIsAOneCharacterTextInBothEncodings)
 
 TEST_F(GridDialogTest, HighBytesFollowTheEncoding)
 {
-    OpenFile(m_files.Write("high.bin", {0x80, 0xC0, 0xE0, 0x41}));
+    OpenFile(m_files.CreateFile("high.bin", Bytes{0x80, 0xC0, 0xE0, 0x41}));
     auto shown = [&](int column) {
         const std::string text = LabelText(m_dlg.m_charLabels[column][0]);
         return DisplayTextToUtf8(text.data(), int(text.size()));
@@ -179,12 +179,12 @@ TEST_F(GridDialogTest, HighBytesFollowTheEncoding)
 
 TEST_F(GridDialogTest, SwitchingTheEncodingTouchesOnlyCharactersLabelAndChecks)
 {
-    const std::string path = m_files.Write("page.bin", PatternBytes(400));
+    const std::string path = m_files.CreateFile("page.bin", PatternBytes(400));
     OpenFile(path);
     Press(VK_DOWN);
     // A byte written behind the page is not shown until the next refresh.
     m_dlg.WriteCellByte(0, 0, 0x80);
-    ASSERT_EQ(TestFiles::ByteAt(path, 16), 0x80);
+    ASSERT_EQ(FileByteAt(path, 16), 0x80);
     const std::string hexBefore = WindowText(m_dlg.m_hexEdits[0][0]);
     const std::string rowBefore = LabelText(m_dlg.m_rowLabels[0]);
     const std::string percentBefore = LabelText(m_dlg.m_percentLabel);
@@ -214,7 +214,7 @@ TEST_F(GridDialogTest, SwitchingTheEncodingTouchesOnlyCharactersLabelAndChecks)
 
 TEST_F(GridDialogTest, HomeAtOffsetZeroRefreshesUpAtZeroDoesNot)
 {
-    const std::string path = m_files.Write("page.bin", PatternBytes(320));
+    const std::string path = m_files.CreateFile("page.bin", PatternBytes(320));
     OpenFile(path);
     m_dlg.WriteCellByte(3, 2, 0x41);
     Press(VK_UP);
@@ -227,7 +227,7 @@ TEST_F(GridDialogTest, HomeAtOffsetZeroRefreshesUpAtZeroDoesNot)
 
 TEST_F(GridDialogTest, ClosingTheFileBringsBackTheEmptyView)
 {
-    OpenFile(m_files.Write("thousand.bin", PatternBytes(1000)));
+    OpenFile(m_files.CreateFile("thousand.bin", PatternBytes(1000)));
     Press(VK_END);
     m_dlg.CloseState();
     m_dlg.RefreshView();
@@ -238,7 +238,7 @@ TEST_F(GridDialogTest, ClosingTheFileBringsBackTheEmptyView)
 
 TEST_F(GridDialogTest, RefreshPaintsTheCellsBeforeItReturns)
 {
-    OpenFile(m_files.Write("w.bin", {'W', 'W'}));
+    OpenFile(m_files.CreateFile("w.bin", Bytes{'W', 'W'}));
     m_dlg.CloseState();
     const int flushes = platform_testing::FlushCount(&m_dlg);
     auto inked = [&](const CWnd& cell) {

@@ -108,8 +108,8 @@ TEST_F(GridDialogTemplateTest, WithoutAMenuTheEncodingStaysAsItWas)
     AlteredMainTemplate altered([](DialogTemplate& d, std::vector<DialogControlTemplate>&) {
         d.menuId = 0;
     });
-    TestFiles files;
-    const std::string path = files.Write("high.bin", {0x80, 0xC0});
+    test_support::TempDir files;
+    const std::string path = files.CreateFile("high.bin", Bytes{0x80, 0xC0});
     CByteGridDlg dlg;
     ASSERT_TRUE(dlg.CreateModeless());
     ASSERT_EQ(dlg.GetMenu(), nullptr);
