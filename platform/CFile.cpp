@@ -68,8 +68,8 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     }
 
     // A special file is refused before it is opened: even a moment's open
-    // of a FIFO would release a writer that waits on it. Refused files
-    // are reported as the system reports a directory opened for writing.
+    // of a FIFO would release a writer that waits on it. Like a directory,
+    // such a file is reported as access denied.
     struct stat st;
     if (::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !IsFileLike(st.st_mode))
         return Fail(error, CFileException::accessDenied, EACCES, path);
