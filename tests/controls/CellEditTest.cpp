@@ -57,8 +57,8 @@ TEST_F(CellEdit, TypingOverTheSelectionReportsEveryChangeWithItsText)
     EXPECT_EQ(edit.GetByteValue(), 0x41);
 
     // Deleting the last character is a change too, and leaves no value.
-    pt::Key(&m_parent, VK_BACK);
-    pt::Key(&m_parent, VK_BACK);
+    pt::Key(&m_parent, VK_BACK, "\b");  // as the toolkit delivers Backspace
+    pt::Key(&m_parent, VK_BACK, "\b");  // as the toolkit delivers Backspace
     pt::ProcessEvents();
     EXPECT_EQ(m_parent.m_log, (CellMessages{Changed(0x30002, "4"), Changed(0x30002, "")}));
     EXPECT_EQ(edit.GetByteValue(), -1);
