@@ -22,5 +22,8 @@ BOOL CByteGridApp::InitInstance()
     CByteGridDlg dialog;
     m_pMainWnd = &dialog;
     dialog.DoModal();
+    // The dialog object ends with this scope; leave no pointer to it
+    // behind for the framework's shut-down.
+    m_pMainWnd = nullptr;
     return FALSE;
 }

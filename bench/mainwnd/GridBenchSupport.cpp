@@ -9,8 +9,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/CWinApp.h"
 #include "platform/PlatformTesting.h"
 #include "res/VarnelResources.h"
+
+// The dialog loads its icon through the application object.
+static CWinApp s_benchApp;
 
 void StartLayerForBench()
 {

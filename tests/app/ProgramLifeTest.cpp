@@ -62,6 +62,8 @@ TEST(ProgramLife, InitInstanceRunsTheMainDialogUntilItClosesAndReturnsFalse)
     EXPECT_TRUE(observer.m_mainVisible);
     EXPECT_EQ(observer.m_caption, "Varnel");
     EXPECT_EQ(g_app.m_pszRegistryKey, "Local AppWizard-Generated Applications");
+    // The dialog object is gone, and so is the pointer to it.
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
     observer.DestroyWindow();
 }
 

@@ -14,6 +14,8 @@ struct RectCase {
     RECT expected;
 };
 
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
+
 class ByteGridLayoutTable : public testing::TestWithParam<RectCase> {};
 
 TEST_P(ByteGridLayoutTable, SpansTheTabledPixels)

@@ -4,6 +4,9 @@
 #include "platform/PlatformTesting.h"
 #include "res/VarnelResources.h"
 
+// The dialogs load their icon through the application object.
+static CWinApp s_testApp;
+
 int RecordingGridDlg::Count(UINT message) const
 {
     int n = 0;

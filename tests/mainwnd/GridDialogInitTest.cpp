@@ -60,8 +60,9 @@ TEST_F(GridDialogTest, OuterEdgesLieTenRightOfTheCharactersAndElevenBelowTheRows
 
 TEST_F(GridDialogTest, EveryGridWindowHasIdZeroAndItsGroupsStyle)
 {
+    // WS_DISABLED comes and goes with the enabled state.
     auto expectStyle = [](const CWnd& w, DWORD style, const char* what) {
-        EXPECT_EQ(w.GetStyle() & 0xFFFF0000u, style & 0xFFFF0000u) << what;
+        EXPECT_EQ(w.GetStyle() & ~WS_DISABLED & 0xFFFF0000u, style & 0xFFFF0000u) << what;
         EXPECT_EQ(w.GetDlgCtrlID(), 0) << what;
     };
     expectStyle(m_dlg.m_percentLabel, 0x50000000, "percent");

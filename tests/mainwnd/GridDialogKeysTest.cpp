@@ -56,7 +56,6 @@ TEST_F(GridDialogTest, NavigationKeysAreConsumedWhicheverCellHasTheFocus)
     OpenFile(m_files.CreateFile("page.bin", PatternBytes(1000)));
     CCellEdit& cell = m_dlg.m_hexEdits[5][7];
     cell.SetFocus();
-    cell.SetSel(1, 1);
     Press(VK_DOWN);
     EXPECT_EQ(m_dlg.m_viewOffset, 16u);
     Press(VK_NEXT);
@@ -65,11 +64,17 @@ TEST_F(GridDialogTest, NavigationKeysAreConsumedWhicheverCellHasTheFocus)
     EXPECT_EQ(m_dlg.m_viewOffset, 16u);
     Press(VK_UP);
     EXPECT_EQ(m_dlg.m_viewOffset, 0u);
-    // The edit never saw them: its caret stayed where it was.
+    EXPECT_EQ(CWnd::GetFocus(), &cell);
+    // End in the edit itself would put its caret after the two digits;
+    // consumed, it only moves the page, whose new text leaves the caret
+    // at the start.
+    cell.SetSel(1, 1);
+    Press(VK_END);
+    EXPECT_EQ(m_dlg.m_viewOffset, 680u);
     int start = -1, end = -1;
     cell.GetSel(start, end);
-    EXPECT_EQ(start, 1);
-    EXPECT_EQ(end, 1);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
     EXPECT_EQ(CWnd::GetFocus(), &cell);
 }
 
