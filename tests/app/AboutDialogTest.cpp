@@ -15,6 +15,8 @@ constexpr const char* ABOUT_TEXT =
     "Varnel.\n\nВнимание! Изменения делает сразу в открытом файле! Операция Undo в данной версии "
     "невозможна.";
 constexpr UINT WM_PROBE = WM_USER + 100;
+constexpr UINT WM_GIVE_UP = WM_USER + 101;
+constexpr int KEY_IGNORED = -2;
 
 // Once its modal loop runs, it notes what it shows and where, then closes
 // itself with the given key.
@@ -44,6 +46,16 @@ protected:
         GetWindowRect(&m_window);
         m_visible = IsWindowVisible();
         platform_testing::Key(this, m_closingKey);
+        // Still here after the key: end the loop, so the test fails
+        // instead of hanging.
+        if (m_hWnd != nullptr)
+            PostMessage(WM_GIVE_UP);
+        return 0;
+    }
+
+    LRESULT OnGiveUp(WPARAM, LPARAM)
+    {
+        EndDialog(KEY_IGNORED);
         return 0;
     }
 
@@ -52,6 +64,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(ProbedAbout, CDialogAbout)
     ON_MESSAGE(WM_PROBE, OnProbe)
+    ON_MESSAGE(WM_GIVE_UP, OnGiveUp)
 END_MESSAGE_MAP()
 
 class AboutDialogTest : public testing::Test {

@@ -19,6 +19,7 @@ public:
     bool m_sawMainDialog = false;
     bool m_mainVisible = false;
     CString m_caption;
+    bool m_closeIgnored = false;
     int m_ticks = 0;
 
 protected:
@@ -32,7 +33,14 @@ protected:
                 KillTimer(1);
             return 0;
         }
-        KillTimer(1);
+        if (m_sawMainDialog) {
+            // Alt+F4 did not close it: end the run, so the test fails
+            // instead of hanging.
+            KillTimer(1);
+            m_closeIgnored = true;
+            dlg->EndDialog(IDABORT);
+            return 0;
+        }
         m_sawMainDialog = true;
         m_mainVisible = dlg->IsWindowVisible();
         dlg->GetWindowText(m_caption);
@@ -59,6 +67,7 @@ TEST(ProgramLife, InitInstanceRunsTheMainDialogUntilItClosesAndReturnsFalse)
 
     EXPECT_EQ(g_app.InitInstance(), FALSE);
     EXPECT_TRUE(observer.m_sawMainDialog);
+    EXPECT_FALSE(observer.m_closeIgnored) << "Alt+F4 did not close the main window";
     EXPECT_TRUE(observer.m_mainVisible);
     EXPECT_EQ(observer.m_caption, "Varnel");
     EXPECT_EQ(g_app.m_pszRegistryKey, "Local AppWizard-Generated Applications");

@@ -3,31 +3,16 @@
 // no highlight, centred on the screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "XScreen.h"
-#include "mainwnd/ByteGridLayout.h"
+#include "ProgramUnderX.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int SCREEN_WIDTH = 1280;
-constexpr int SCREEN_HEIGHT = 1024;
-constexpr POINT ORIGIN{9, 10};
-// The client surface: its right and bottom edges are the window's.
-constexpr int CLIENT_WIDTH = ORIGIN.x + OUTER_RIGHT;
-constexpr int CLIENT_HEIGHT = ORIGIN.y + OUTER_BOTTOM;
-
-constexpr std::uint32_t CELL_RGB = 0xE6FFFF;  // CELL_BK_NORMAL 0xFFFFE6 as RGB
-constexpr std::uint32_t BLACK = 0x000000;
 
 // An RGB image read from a binary PPM.
 struct Image {
@@ -54,69 +39,13 @@ bool ReadPpm(const fs::path& path, Image* image)
     return bool(in);
 }
 
-std::string Hex(std::uint32_t rgb)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%06X", rgb);
-    return text;
-}
-
-class StartupScreenshot : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varnel-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        ASSERT_TRUE(m_display.Start(SCREEN_WIDTH, SCREEN_HEIGHT)) << "Xvfb did not start";
-    }
-
-    void TearDown() override
-    {
-        m_program.Stop();
-        m_display.Stop();
-        if (const char* keep = std::getenv("VARNEL_KEEP_SCREENSHOTS")) {
-            std::error_code ignored;
-            fs::copy(m_dir, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
-        }
-        fs::remove_all(m_dir);
-    }
-
-    fs::path m_dir;
-    VirtualDisplay m_display;
-    ChildProcess m_program;
-};
+using StartupScreenshot = ProgramUnderX;
 
 TEST_F(StartupScreenshot, ShowsTheEmptyGridInCellColoursWithoutHighlight)
 {
-    ASSERT_TRUE(m_program.Start({VARNEL_EXE},
-                                {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"}));
-    XScreen screen(m_display.Name());
-    ASSERT_TRUE(screen.IsOpen());
-
-    // Wait for the window, then for its first painted frame: the first
-    // character cell in the cell colour.
-    WindowGeometry window;
-    bool painted = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!painted && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_TRUE(m_program.Running()) << "varnel ended before showing its window";
-        if (screen.FindWindow("Varnel", &window)) {
-            const int clientTop = window.y + window.height - CLIENT_HEIGHT;
-            const RECT cell = CharCellRect(ORIGIN, 0, 0);
-            painted = screen.RootPixel(window.x + cell.left + 1, clientTop + cell.top + 1) ==
-                      CELL_RGB;
-        }
-        if (!painted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(painted) << "no painted Varnel window within 30 s";
-
-    const fs::path png = m_dir / "varnel-start.png";
+    StartAndWaitForPaint();
+    const fs::path png = Screenshot("varnel-start");
     const fs::path ppm = m_dir / "varnel-start.ppm";
-    const CommandResult shot =
-        RunCommand("import -display " + m_display.Name() + " -window root '" + png.string() + "'");
-    ASSERT_EQ(shot.status, 0) << shot.output;
     const CommandResult convert = RunCommand("convert '" + png.string() + "' '" + ppm.string() + "'");
     ASSERT_EQ(convert.status, 0) << convert.output;
     Image image;
@@ -126,13 +55,13 @@ TEST_F(StartupScreenshot, ShowsTheEmptyGridInCellColoursWithoutHighlight)
 
     // The window is the menu bar over the client surface, sized to the
     // grid and centred on the screen (no window manager draws a frame).
-    EXPECT_EQ(window.width, CLIENT_WIDTH);
-    EXPECT_GT(window.height, CLIENT_HEIGHT) << "no menu bar above the client area";
-    EXPECT_NEAR(window.x, (SCREEN_WIDTH - window.width) / 2, 1);
-    EXPECT_NEAR(window.y, (SCREEN_HEIGHT - window.height) / 2, 1);
+    EXPECT_EQ(m_main.width, CLIENT_WIDTH);
+    EXPECT_GT(m_main.height, CLIENT_HEIGHT) << "no menu bar above the client area";
+    EXPECT_NEAR(m_main.x, (SCREEN_WIDTH - m_main.width) / 2, 1);
+    EXPECT_NEAR(m_main.y, (SCREEN_HEIGHT - m_main.height) / 2, 1);
 
-    const int left = window.x;
-    const int top = window.y + window.height - CLIENT_HEIGHT;
+    const int left = m_main.x;
+    const int top = ClientTop();
     auto pixel = [&](int x, int y) { return image.At(left + x, top + y); };
 
     // Row labels and column headers: a black one-pixel frame around the

@@ -16,14 +16,36 @@ XScreen::~XScreen()
 int XScreen::Width() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
 int XScreen::Height() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
 
+// The window's title: _NET_WM_NAME in UTF-8 when it has one, else WM_NAME,
+// which Xlib hands out only as a Latin-1 STRING.
+static std::string NameOf(Display* display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr && type == utf8 && format == 8)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr)
+        XFree(data);
+    if (name.empty()) {
+        char* text = nullptr;
+        if (XFetchName(display, window, &text) != 0 && text != nullptr) {
+            name = text;
+            XFree(text);
+        }
+    }
+    return name;
+}
+
 static bool HasName(Display* display, Window window, const std::string& name)
 {
-    char* text = nullptr;
-    if (XFetchName(display, window, &text) == 0 || text == nullptr)
-        return false;
-    const bool same = name == text;
-    XFree(text);
-    return same;
+    return NameOf(display, window) == name;
 }
 
 bool XScreen::FindWindow(const std::string& name, WindowGeometry* geometry)
@@ -62,4 +84,19 @@ std::uint32_t XScreen::RootPixel(int x, int y)
     XDestroyImage(image);
     // A 24-bit TrueColor root: red, green, blue from the high byte down.
     return std::uint32_t(pixel & 0xFFFFFF);
+}
+
+std::vector<std::uint32_t> XScreen::Capture(int x, int y, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    pixels.reserve(std::size_t(width) * std::size_t(height));
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            pixels.push_back(std::uint32_t(XGetPixel(image, i, j) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
 }

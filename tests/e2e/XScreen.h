@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -27,6 +28,8 @@ public:
     bool FindWindow(const std::string& name, WindowGeometry* geometry);
     // The pixel of the root window at x, y as 0xRRGGBB.
     std::uint32_t RootPixel(int x, int y);
+    // A region of the root window, row by row, as 0xRRGGBB.
+    std::vector<std::uint32_t> Capture(int x, int y, int width, int height);
 
 private:
     _XDisplay* m_display = nullptr;

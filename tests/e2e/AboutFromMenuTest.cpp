@@ -1,0 +1,98 @@
+// Help > About in the real program, with real X input: the menu and its
+// item are clicked, the About dialog looked at on the screen and closed
+// with Escape, twice.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ProgramUnderX.h"
+
+namespace {
+
+constexpr const char* ABOUT_CAPTION = "О программе";
+
+using AboutFromMenu = ProgramUnderX;
+
+// The centres of the words of the menu bar, left to right, from the ink
+// of their letters.
+std::vector<int> MenuTitleCentres(XScreen& screen, const WindowGeometry& main, int menuHeight)
+{
+    const int width = 400;
+    const std::vector<std::uint32_t> bar = screen.Capture(main.x, main.y, width, menuHeight);
+    std::vector<int> centres;
+    int first = -1, last = -1;
+    for (int x = 0; x <= width; ++x) {
+        bool ink = false;
+        for (int y = 2; x < width && y < menuHeight - 2 && !ink; ++y)
+            ink = IsInk(bar[std::size_t(y) * width + x]);
+        if (ink) {
+            if (first < 0 || x - last > 8) {
+                if (first >= 0)
+                    centres.push_back(main.x + (first + last) / 2);
+                first = x;
+            }
+            last = x;
+        }
+    }
+    if (first >= 0)
+        centres.push_back(main.x + (first + last) / 2);
+    return centres;
+}
+
+TEST_F(AboutFromMenu, ShowsTheTextCentredOverTheMainWindowAndClosesWithEscape)
+{
+    StartAndWaitForPaint();
+    const int menuHeight = m_main.height - CLIENT_HEIGHT;
+    ASSERT_GT(menuHeight, 0);
+    const std::vector<int> titles = MenuTitleCentres(*m_screen, m_main, menuHeight);
+    ASSERT_EQ(titles.size(), 3u) << "Файл, Отображение, Помощь";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string title =
+            std::to_string(titles[2]) + " " + std::to_string(m_main.y + menuHeight / 2);
+        // The menu opens under its title; its first and only item is About.
+        const std::string item =
+            std::to_string(titles[2] + 10) + " " + std::to_string(m_main.y + menuHeight + 10);
+        ASSERT_EQ(Xdotool("mousemove " + title + " click 1 sleep 0.3 mousemove " + item +
+                          " sleep 0.1 click 1")
+                      .status,
+                  0);
+        WindowGeometry about;
+        ASSERT_TRUE(WaitForWindow(ABOUT_CAPTION, true, &about)) << "no About dialog";
+        EXPECT_NEAR(about.x + about.width / 2.0, m_main.x + m_main.width / 2.0, 1.0);
+        EXPECT_NEAR(about.y + about.height / 2.0, m_main.y + m_main.height / 2.0, 1.0);
+
+        // Wait for its text: "Varnel." at the top left of the static
+        // control (7, 7 dialog units), then a blank line.
+        const int textLeft = 10, textTop = 11;
+        auto lineHasInk = [&](int top, int bottom) {
+            const std::vector<std::uint32_t> strip =
+                m_screen->Capture(about.x + textLeft, about.y + top, 120, bottom - top);
+            for (std::uint32_t p : strip)
+                if (IsInk(p))
+                    return true;
+            return false;
+        };
+        bool shown = false;
+        for (int i = 0; i < 100 && !shown; ++i) {
+            shown = lineHasInk(textTop, textTop + 14);
+            if (!shown)
+                Xdotool("sleep 0.02");
+        }
+        EXPECT_TRUE(shown) << "no text in the About dialog";
+        EXPECT_FALSE(lineHasInk(textTop + 16, textTop + 26)) << "the second line is not empty";
+        EXPECT_TRUE(lineHasInk(textTop + 30, textTop + 44)) << "no warning below the blank line";
+        if (round == 0)
+            Screenshot("varnel-about");
+
+        // The dialog has the keyboard: Escape closes it, and the main
+        // window stays.
+        Xdotool("key Escape");
+        EXPECT_TRUE(WaitForWindow(ABOUT_CAPTION, false)) << "Escape did not close the About dialog";
+        EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main));
+        EXPECT_TRUE(m_program.Running());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "ProgramUnderX.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+std::string Hex(std::uint32_t rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", rgb);
+    return text;
+}
+
+bool IsInk(std::uint32_t rgb)
+{
+    const int r = int(rgb >> 16) & 0xFF, g = int(rgb >> 8) & 0xFF, b = int(rgb) & 0xFF;
+    return r + g + b < 3 * 128;
+}
+
+void ProgramUnderX::SetUp()
+{
+    char pattern[] = "/tmp/varnel-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+    ASSERT_TRUE(m_display.Start(SCREEN_WIDTH, SCREEN_HEIGHT)) << "Xvfb did not start";
+    m_screen = std::make_unique<XScreen>(m_display.Name());
+    ASSERT_TRUE(m_screen->IsOpen());
+}
+
+void ProgramUnderX::TearDown()
+{
+    m_program.Stop();
+    // Xlib ends the process when its server goes away under it.
+    m_screen.reset();
+    m_display.Stop();
+    if (const char* keep = std::getenv("VARNEL_KEEP_SCREENSHOTS")) {
+        std::error_code ignored;
+        fs::copy(m_dir, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                 ignored);
+    }
+    fs::remove_all(m_dir);
+}
+
+void ProgramUnderX::StartAndWaitForPaint()
+{
+    ASSERT_TRUE(m_program.Start({VARNEL_EXE},
+                                {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"}));
+    // The first character cell in the cell colour is the first painted frame.
+    bool painted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!painted && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(m_program.Running()) << "varnel ended before showing its window";
+        if (m_screen->FindWindow("Varnel", &m_main)) {
+            const RECT cell = CharCellRect(ORIGIN, 0, 0);
+            painted = m_screen->RootPixel(m_main.x + cell.left + 1, ClientTop() + cell.top + 1) ==
+                      CELL_RGB;
+        }
+        if (!painted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(painted) << "no painted Varnel window within 30 s";
+}
+
+bool ProgramUnderX::WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry)
+{
+    WindowGeometry found;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (m_screen->FindWindow(name, &found) == mapped) {
+            if (geometry != nullptr)
+                *geometry = found;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+CommandResult ProgramUnderX::Xdotool(const std::string& arguments)
+{
+    return RunCommand("DISPLAY=" + m_display.Name() + " xdotool " + arguments);
+}
+
+fs::path ProgramUnderX::Screenshot(const std::string& name)
+{
+    const fs::path png = m_dir / (name + ".png");
+    const CommandResult shot =
+        RunCommand("import -display " + m_display.Name() + " -window root '" + png.string() + "'");
+    EXPECT_EQ(shot.status, 0) << shot.output;
+    return png;
+}

@@ -1,0 +1,51 @@
+// The real varnel binary on a virtual X server of its own, for the
+// end-to-end tests: started, waited for, looked at and driven with real X
+// input (xdotool), and stopped by pid at the end, also after a failure.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ChildProcess.h"
+#include "XScreen.h"
+#include "mainwnd/ByteGridLayout.h"
+
+constexpr int SCREEN_WIDTH = 1280;
+constexpr int SCREEN_HEIGHT = 1024;
+constexpr POINT ORIGIN{9, 10};
+// The client surface: its right and bottom edges are the window's.
+constexpr int CLIENT_WIDTH = ORIGIN.x + OUTER_RIGHT;
+constexpr int CLIENT_HEIGHT = ORIGIN.y + OUTER_BOTTOM;
+constexpr std::uint32_t CELL_RGB = 0xE6FFFF;  // CELL_BK_NORMAL 0xFFFFE6 as RGB
+constexpr std::uint32_t BLACK = 0x000000;
+
+std::string Hex(std::uint32_t rgb);
+bool IsInk(std::uint32_t rgb);  // dark enough to be text or a frame
+
+class ProgramUnderX : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program and waits until its main window shows its first
+    // painted frame; fills m_main.
+    void StartAndWaitForPaint();
+    // Waits until a window of that name is mapped (or, with false, gone).
+    bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
+    // xdotool with these arguments on the test's display.
+    CommandResult Xdotool(const std::string& arguments);
+    // A PNG of the whole screen, kept when VARNEL_KEEP_SCREENSHOTS names
+    // a directory.
+    std::filesystem::path Screenshot(const std::string& name);
+    int ClientTop() const { return m_main.y + m_main.height - CLIENT_HEIGHT; }
+
+    std::filesystem::path m_dir;
+    VirtualDisplay m_display;
+    std::unique_ptr<XScreen> m_screen;
+    ChildProcess m_program;
+    WindowGeometry m_main;
+};
