@@ -11,6 +11,8 @@ class CDC;
 class CFont;
 class QFont;
 class QFontMetrics;
+class QGlyphRun;
+class QString;
 class QIcon;
 class QImage;
 class QPainter;
@@ -123,6 +125,9 @@ CFont* StockFont();
 // The toolkit font of a handle (the stock font for an unknown one), with
 // its metrics.
 const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics);
+// The glyphs of a single-line text in the font's own face, placed one after
+// another from 0 on the baseline; false when the face lacks a character.
+bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
 
 // ---- DialogTemplate.cpp
 // Dialog units to pixels with the fixed base units 6 x 13.
