@@ -9,6 +9,7 @@
 
 class CDC;
 class CFont;
+class QAction;
 class QFont;
 class QFontMetrics;
 class QGlyphRun;
@@ -116,6 +117,8 @@ HMENU LoadMenuFromTemplate(UINT menuId);
 // Builds the menu bar of a top-level window from its menu.
 void AttachMenu(WindowRecord* rec, HMENU menu);
 void DestroyMenuTree(HMENU menu);
+// The toolkit action of a command item (tests); null when there is none.
+QAction* ActionOf(HMENU menu, UINT commandId);
 
 // ---- Icons (CWinApp.cpp)
 QIcon IconOf(HICON icon);
