@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/CDC.h"
+#include "platform/CodePage.h"
 #include "platform/EditPainting.h"
 #include "platform/internal/WindowClass.h"
 
@@ -131,8 +132,8 @@ void TextChanged(HWND hwnd, CWnd* wnd, EditState& st)
     Notify(wnd, EN_CHANGE);
 }
 
-bool ShiftDown() { return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0; }
-bool ControlDown() { return (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
+bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 void CopySelection(const EditState& st)
 {
@@ -149,11 +150,11 @@ bool PasteClipboard(EditState& st)
     return st.model.Paste(st.model.EncodeInput(text));
 }
 
-// The bytes a WM_CHAR types: the layer passes characters as Unicode code
-// points.
+// The bytes a WM_CHAR types. The character comes as its byte of code
+// page 1251, and goes into the text in the text's own encoding.
 std::string TypedBytes(const EditState& st, WPARAM ch)
 {
-    const char32_t u = char32_t(ch);
+    const char32_t u = ch <= 0xFF ? Cp1251ToUnicode(BYTE(ch)) : char32_t(ch);
     return st.model.EncodeInput(std::u32string_view(&u, 1));
 }
 
