@@ -7,6 +7,7 @@
 
 class CFont;
 class CWnd;
+class QPainter;
 
 class CDC {
 public:
@@ -30,6 +31,17 @@ public:
     // Draws count characters (-1: up to the first 0) of text in rect.
     int DrawText(LPCTSTR text, int count, LPRECT rect, UINT format);
     int DrawText(const CString& text, LPRECT rect, UINT format);
+
+    // The layer's painter while the context draws into a window (translated
+    // to its client origin and clipped); null otherwise, and then every
+    // drawing call does nothing.
+    QPainter* m_pPainter = nullptr;
+
+private:
+    COLORREF m_bkColor = 0xFFFFFF;
+    COLORREF m_textColor = 0x000000;
+    int m_bkMode = OPAQUE;
+    CFont* m_pFont = nullptr;  // never null once constructed: a stock font at first
 };
 
 // Begins painting a window (WM_PAINT) and ends it in the destructor; the
@@ -41,4 +53,5 @@ public:
 
 private:
     CWnd* m_pWnd;
+    bool m_begun = false;
 };

@@ -129,3 +129,8 @@ protected:
 };
 
 COLORREF GetSysColor(int index);
+
+// The state of a key at the current input message: the high bit is set
+// while it is down (VK_SHIFT, VK_CONTROL, VK_MENU, and 1 and 2 for the left
+// and right mouse buttons).
+short GetKeyState(int virtKey);

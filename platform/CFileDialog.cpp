@@ -1,0 +1,70 @@
+// The Open dialog: the toolkit's own (not the desktop's) file dialog, so it
+// behaves the same everywhere and can be driven in tests.
+#include "platform/CFileDialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include "platform/CWinApp.h"
+#include "platform/CWnd.h"
+#include "platform/PlatformTesting.h"
+#include "platform/internal/Layer.h"
+
+using namespace platform_internal;
+
+namespace {
+
+platform_testing::FileDialogHook& Hook()
+{
+    static platform_testing::FileDialogHook hook;
+    return hook;
+}
+
+QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
+
+}  // namespace
+
+void platform_testing::SetFileDialogHook(FileDialogHook hook) { Hook() = std::move(hook); }
+
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR,
+                         CWnd* parent, DWORD)
+    : m_open(openFileDialog), m_flags(flags), m_defaultExt(defaultExt), m_fileName(fileName), m_parent(parent)
+{
+}
+
+std::intptr_t CFileDialog::DoModal()
+{
+    CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
+    const HWND ownerHandle = owner && Record(owner->m_hWnd) ? RootOf(Record(owner->m_hWnd))->handle : nullptr;
+    // The owner takes no input while the dialog runs.
+    bool disabled = false;
+    if (WindowRecord* o = Record(ownerHandle); o && o->Enabled()) {
+        EnableHandle(ownerHandle, false);
+        disabled = true;
+    }
+    int result = IDCANCEL;
+    if (Hook()) {
+        CString path;
+        result = Hook()(path);
+        if (result == IDOK)
+            m_pathName = path;
+    } else {
+        QFileDialog dialog(OwnerWidgetOf(ownerHandle));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        // Without "must exist" a typed name is returned as it is.
+        dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!m_defaultExt.IsEmpty())
+            dialog.setDefaultSuffix(FromBytes(m_defaultExt));
+        if (!m_fileName.IsEmpty())
+            dialog.selectFile(FromBytes(m_fileName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            const QByteArray bytes = QFile::encodeName(dialog.selectedFiles().first());
+            m_pathName = CString(bytes.constData(), int(bytes.size()));
+            result = IDOK;
+        }
+    }
+    if (disabled && Record(ownerHandle))
+        EnableHandle(ownerHandle, true);
+    return result;
+}

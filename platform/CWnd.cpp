@@ -1,0 +1,233 @@
+// CWnd: creation, destruction and the message dispatch of the message map.
+#include "platform/CWnd.h"
+
+#include "platform/CFont.h"
+#include "platform/internal/Layer.h"
+
+using namespace platform_internal;
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace platform_internal {
+
+HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
+                        const RECT& rect, HWND parent, UINT id, HMENU menu)
+{
+    ClassProc proc = FindWindowClass(className);
+    WindowRecord* parentRec = Record(parent);
+    if (!proc || ((style & WS_CHILD) && !parentRec))
+        return nullptr;
+    WindowRecord* rec = NewRecord();
+    const HWND hwnd = rec->handle;
+    rec->proc = proc;
+    rec->dialogClass = proc == &DialogWindowProc;
+    rec->style = style & ~WS_VISIBLE;
+    rec->exStyle = exStyle;
+    rec->id = id;
+    rec->text = windowName;
+    rec->rect = rect;
+    if (style & WS_CHILD) {
+        rec->parent = parentRec;
+        parentRec->children.push_back(rec);
+    } else {
+        rec->owner = parentRec ? RootOf(parentRec)->handle : nullptr;
+        AddTopLevel(hwnd);
+        CreateTopLevel(rec);
+        if (menu) {
+            rec->menu = menu;
+            AttachMenu(rec, menu);
+        }
+        SyncTopGeometry(rec);
+        SetTopTitle(rec);
+    }
+    if (wnd) {
+        rec->wnd = wnd;
+        wnd->m_hWnd = hwnd;
+    }
+    const LRESULT created = CallWindow(hwnd, WM_CREATE, 0, 0);
+    if (!Record(hwnd))
+        return nullptr;
+    if (created == -1) {
+        DestroyHandle(hwnd);
+        return nullptr;
+    }
+    if (style & WS_VISIBLE)
+        ShowHandle(hwnd, true);
+    return Record(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyHandle(HWND hwnd)
+{
+    WindowRecord* rec = Record(hwnd);
+    if (!rec || rec->destroying)
+        return FALSE;
+    rec->destroying = true;
+    // Owned top-level windows go first, as their owner's property.
+    if (rec->IsTopLevel()) {
+        const std::vector<HWND> tops = TopLevelWindows();
+        for (HWND t : tops)
+            if (WindowRecord* r = Record(t); r && r->owner == hwnd)
+                DestroyHandle(t);
+        rec = Record(hwnd);
+        if (!rec)
+            return TRUE;
+    }
+    if (rec->IsTopLevel())
+        ShowTopLevel(rec, false);
+    else if (IsShowing(rec))
+        InvalidateParentArea(rec);
+    ForgetInputOf(rec);
+    KillTimersOf(hwnd);
+    CallWindow(hwnd, WM_DESTROY, 0, 0);
+    while ((rec = Record(hwnd)) && !rec->children.empty()) {
+        WindowRecord* child = rec->children.front();
+        if (!DestroyHandle(child->handle)) {
+            // Already on its way out (destroyed from its own handler).
+            rec->children.erase(rec->children.begin());
+            child->parent = nullptr;
+        }
+    }
+    CallWindow(hwnd, WM_NCDESTROY, 0, 0);
+    rec = Record(hwnd);
+    if (!rec)
+        return TRUE;
+    if (rec->wnd)
+        rec->wnd->m_hWnd = nullptr;
+    CWnd* owned = rec->ownedWnd;
+    CFont* ownedFont = rec->ownedFont;
+    if (rec->top)
+        DestroyTopLevel(rec);
+    if (rec->menu)
+        DestroyMenuTree(rec->menu);
+    DeleteRecord(rec);
+    delete owned;
+    delete ownedFont;
+    return TRUE;
+}
+
+}  // namespace platform_internal
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (Record(m_hWnd))
+        DestroyHandle(m_hWnd);
+    // A window that outlives its object (destroyed elsewhere) forgets it.
+    m_hWnd = nullptr;
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd)
+{
+    WindowRecord* rec = Record(hwnd);
+    return rec ? rec->wnd : nullptr;
+}
+
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id, void*)
+{
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id)
+{
+    if (Record(m_hWnd))
+        return FALSE;
+    return CreateWindowRecord(this, exStyle, className, windowName, style, rect,
+                              parent ? parent->m_hWnd : nullptr, id, nullptr) != nullptr;
+}
+
+BOOL CWnd::DestroyWindow() { return DestroyHandle(m_hWnd); }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindow(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Record(m_hWnd))
+        return FALSE;
+    PostToQueue(MSG{m_hWnd, message, wParam, lParam, 0, {0, 0}});
+    return TRUE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowRecord* rec = Record(m_hWnd);
+    if (!rec)
+        return 0;
+    return rec->proc ? rec->proc(m_hWnd, message, wParam, lParam) : DefaultWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default()
+{
+    MSG msg;
+    if (!CurrentMessage(m_hWnd, &msg))
+        return 0;
+    return DefWindowProc(msg.message, msg.wParam, msg.lParam);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        *result = 1;
+        return TRUE;
+    }
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
+    if (!entry)
+        return FALSE;
+    *result = entry->thunk(this, wParam, lParam);
+    return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    // Controls all share identifier 0: a notification goes back to the
+    // control by its handle, never by identifier.
+    if (HWND control = reinterpret_cast<HWND>(lParam)) {
+        LRESULT result = 0;
+        CWnd* child = FromHandle(control);
+        if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, &result))
+            return TRUE;
+        if (!Record(m_hWnd))
+            return TRUE;
+    }
+    return OnCmdMsg(id, code);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_COMMAND)
+        return FALSE;
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0);
+    if (!entry)
+        return FALSE;
+    *result = entry->thunk(this, wParam, lParam);
+    return TRUE;
+}
+
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnClose() { Default(); }

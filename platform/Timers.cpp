@@ -1,0 +1,70 @@
+// Window timers: WM_TIMER through the queue's road, until KillTimer.
+#include <QTimer>
+
+#include <map>
+#include <utility>
+
+#include "platform/CWnd.h"
+#include "platform/internal/Layer.h"
+
+namespace platform_internal {
+
+namespace {
+
+using TimerKey = std::pair<HWND, std::uintptr_t>;
+
+std::map<TimerKey, QTimer*>& Timers()
+{
+    static auto* timers = new std::map<TimerKey, QTimer*>;
+    return *timers;
+}
+
+bool Kill(HWND hwnd, std::uintptr_t id)
+{
+    auto it = Timers().find(TimerKey{hwnd, id});
+    if (it == Timers().end())
+        return false;
+    it->second->stop();
+    it->second->deleteLater();
+    Timers().erase(it);
+    return true;
+}
+
+}  // namespace
+
+void KillTimersOf(HWND hwnd)
+{
+    for (auto it = Timers().lower_bound(TimerKey{hwnd, 0}); it != Timers().end() && it->first.first == hwnd;) {
+        it->second->stop();
+        it->second->deleteLater();
+        it = Timers().erase(it);
+    }
+}
+
+}  // namespace platform_internal
+
+using namespace platform_internal;
+
+std::uintptr_t CWnd::SetTimer(std::uintptr_t id, UINT elapse, void*)
+{
+    if (!Record(m_hWnd))
+        return 0;
+    Kill(m_hWnd, id);
+    auto* timer = new QTimer;
+    const HWND hwnd = m_hWnd;
+    QObject::connect(timer, &QTimer::timeout, [hwnd, id] {
+        RunGuarded([hwnd, id] {
+            if (!Record(hwnd)) {
+                Kill(hwnd, id);
+                return;
+            }
+            MSG msg{hwnd, WM_TIMER, id, 0, 0, {0, 0}};
+            DeliverMessage(msg);
+        });
+    });
+    timer->start(int(elapse));
+    Timers()[TimerKey{hwnd, id}] = timer;
+    return id ? id : 1;
+}
+
+BOOL CWnd::KillTimer(std::uintptr_t id) { return Kill(m_hWnd, id); }

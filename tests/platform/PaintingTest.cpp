@@ -1,0 +1,182 @@
+// Pixels of the backing image: fills, frames, clipping, when painting
+// happens, and where text lands.
+#include <gtest/gtest.h>
+
+#include "TestWindows.h"
+#include "platform/PlatformTesting.h"
+
+using namespace platform_testing;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+class PaintTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateTopLevel(m_top, 40, 40, 200, 120));
+        ProcessEvents();
+    }
+    // Columns of a row that differ from the background colour.
+    std::pair<int, int> InkSpan(int left, int right, int top, int bottom, COLORREF background)
+    {
+        int first = -1, last = -1;
+        for (int x = left; x < right; ++x)
+            for (int y = top; y < bottom; ++y)
+                if (Pixel(&m_top, x, y) != background) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        return {first, last};
+    }
+    RecordingWnd m_top;
+};
+
+TEST_F(PaintTest, ChildFillsExactlyItsClientRectangle)
+{
+    ColourWnd child(kRed);
+    ASSERT_TRUE(CreateChild(child, m_top, 10, 20, 30, 15));
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 10, 20), kRed);
+    EXPECT_EQ(Pixel(&m_top, 39, 34), kRed);
+    EXPECT_NE(Pixel(&m_top, 9, 20), kRed);
+    EXPECT_NE(Pixel(&m_top, 40, 34), kRed);
+    EXPECT_NE(Pixel(&m_top, 39, 35), kRed);
+}
+
+TEST_F(PaintTest, BorderIsOneBlackPixelOutsideTheClientRectangle)
+{
+    ColourWnd child(kGreen);
+    ASSERT_TRUE(CreateChild(child, m_top, 10, 20, 30, 15, WS_VISIBLE | WS_BORDER));
+    ProcessEvents();
+    CRect client;
+    child.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 28);
+    EXPECT_EQ(client.Height(), 13);
+    for (auto [x, y] : {std::pair{10, 20}, {39, 20}, {10, 34}, {39, 34}, {25, 20}, {10, 27}})
+        EXPECT_EQ(Pixel(&m_top, x, y), RGB(0, 0, 0)) << x << "," << y;
+    EXPECT_EQ(Pixel(&m_top, 11, 21), kGreen);
+    EXPECT_EQ(Pixel(&m_top, 38, 33), kGreen);
+    EXPECT_NE(Pixel(&m_top, 9, 19), RGB(0, 0, 0));
+    CRect window;
+    child.GetWindowRect(&window);
+    m_top.ScreenToClient(&window);
+    EXPECT_EQ(window.left, 10);
+    EXPECT_EQ(window.top, 20);
+    EXPECT_EQ(window.right, 40);
+    EXPECT_EQ(window.bottom, 35);
+}
+
+TEST_F(PaintTest, ChildrenAreClippedToTheirParent)
+{
+    ColourWnd parent(kBlue);
+    ColourWnd child(kRed);
+    ASSERT_TRUE(CreateChild(parent, m_top, 10, 10, 20, 20));
+    ASSERT_TRUE(CreateChild(child, parent, 15, 15, 40, 40));  // runs past the parent
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 25, 25), kRed);
+    EXPECT_EQ(Pixel(&m_top, 29, 29), kRed);
+    EXPECT_NE(Pixel(&m_top, 30, 29), kRed);
+    EXPECT_NE(Pixel(&m_top, 29, 30), kRed);
+    EXPECT_EQ(Pixel(&m_top, 12, 12), kBlue);
+    // Repainting the parent does not paint over the child.
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    EXPECT_EQ(Pixel(&m_top, 25, 25), kRed);
+}
+
+TEST_F(PaintTest, UpdateNowPaintsBeforeItReturnsInvalidateOnlyAtTheNextTurn)
+{
+    ColourWnd child(kRed);
+    ASSERT_TRUE(CreateChild(child, m_top, 10, 10, 20, 20));
+    ProcessEvents();
+    const int flushes = FlushCount(&m_top);
+
+    child.m_colour = kGreen;
+    child.InvalidateRect(nullptr, TRUE);
+    EXPECT_EQ(Pixel(&m_top, 15, 15), kRed);
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 15, 15), kGreen);
+    EXPECT_EQ(FlushCount(&m_top), flushes + 1);
+
+    child.m_colour = kBlue;
+    child.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    EXPECT_EQ(Pixel(&m_top, 15, 15), kBlue);
+    EXPECT_EQ(FlushCount(&m_top), flushes + 1);  // in the image, not yet on the screen
+    ProcessEvents();
+    EXPECT_EQ(FlushCount(&m_top), flushes + 2);
+}
+
+TEST_F(PaintTest, ManyImmediatePaintsCostOneFlush)
+{
+    std::vector<std::unique_ptr<ColourWnd>> cells;
+    for (int i = 0; i < 20; ++i) {
+        cells.push_back(std::make_unique<ColourWnd>(kRed));
+        ASSERT_TRUE(CreateChild(*cells.back(), m_top, 5 * i, 0, 5, 5));
+    }
+    ProcessEvents();
+    const int flushes = FlushCount(&m_top);
+    for (auto& c : cells) {
+        c->m_colour = kGreen;
+        c->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    }
+    ProcessEvents();
+    EXPECT_EQ(FlushCount(&m_top), flushes + 1);
+    EXPECT_EQ(Pixel(&m_top, 97, 2), kGreen);
+}
+
+TEST_F(PaintTest, LeftAlignedTextStartsAtTheLeftCentredTextInTheMiddle)
+{
+    TextWnd left, centred;
+    left.m_text = centred.m_text = "Win";
+    left.m_format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    ASSERT_TRUE(CreateChild(left, m_top, 0, 0, 100, 16));
+    ASSERT_TRUE(CreateChild(centred, m_top, 0, 20, 100, 16));
+    ProcessEvents();
+    auto [l0, l1] = InkSpan(0, 100, 0, 16, 0xFFFFFF);
+    auto [c0, c1] = InkSpan(0, 100, 20, 36, 0xFFFFFF);
+    ASSERT_GE(l0, 0);
+    ASSERT_GE(c0, 0);
+    EXPECT_LE(l0, 2);
+    EXPECT_NEAR((c0 + c1) / 2.0, 50.0, 2.0);
+    EXPECT_NEAR(c1 - c0, l1 - l0, 1);
+}
+
+TEST_F(PaintTest, TextIsClippedToItsRectangle)
+{
+    TextWnd wide;
+    wide.m_text = "WWWWWWWWWWWWWWWWWWWW";
+    ASSERT_TRUE(CreateChild(wide, m_top, 50, 50, 20, 16));
+    ProcessEvents();
+    const COLORREF face = Pixel(&m_top, 0, 119);
+    auto [i0, i1] = InkSpan(40, 80, 50, 66, face);
+    EXPECT_EQ(i0, 50);  // nothing drawn outside the window's edges
+    EXPECT_EQ(i1, 69);
+    for (int y = 50; y < 66; ++y) {
+        EXPECT_EQ(Pixel(&m_top, 49, y), face);
+        EXPECT_EQ(Pixel(&m_top, 70, y), face);
+    }
+    auto [t0, t1] = InkSpan(50, 70, 50, 66, 0xFFFFFF);
+    EXPECT_GE(t0, 50);
+    EXPECT_LE(t1, 69);
+    EXPECT_GT(t1, t0);
+}
+
+TEST_F(PaintTest, OddTextsDrawWithoutHarm)
+{
+    TextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 0, 0, 12, 16));
+    const char zero[1] = {0};
+    for (CString text : {CString(zero, 1), CString("\x01"), CString("\t\r\n"), CString("\xC0"), CString("\xFF\x98")}) {
+        cell.m_text = text;
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    }
+    cell.m_text = "";
+    cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    EXPECT_EQ(InkSpan(0, 12, 0, 16, 0xFFFFFF).first, -1);  // an empty text: background only
+}
+
+}  // namespace

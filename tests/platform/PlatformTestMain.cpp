@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "platform/PlatformTesting.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    platform_testing::EnsureApplication();
+    return RUN_ALL_TESTS();
+}
