@@ -158,20 +158,6 @@ std::string TypedBytes(const EditState& st, WPARAM ch)
     return st.model.EncodeInput(std::u32string_view(&u, 1));
 }
 
-// A word for a double click: the run of non-blank characters at pos.
-void SelectWordAt(EditModel& m, int pos)
-{
-    const std::string& t = m.Text();
-    auto blank = [&](int i) { return t[std::size_t(i)] == ' ' || t[std::size_t(i)] == '\t'; };
-    int start = pos;
-    int end = pos;
-    while (start > 0 && !blank(start - 1))
-        --start;
-    while (end < m.Length() && !blank(end))
-        ++end;
-    m.SetSelection(start, end);
-}
-
 LRESULT OnChar(HWND hwnd, CWnd* wnd, EditState& st, WPARAM ch)
 {
     bool changed = false;
@@ -359,10 +345,6 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (CWnd::GetCapture() == wnd)
                 CWnd::ReleaseCapture();
         }
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        SelectWordAt(m, EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).HitTest(GET_X_LPARAM(lParam)));
-        CaretMoved(wnd, st);
         return 0;
     case WM_SETFOCUS:
         st.focused = true;
