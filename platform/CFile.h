@@ -48,5 +48,8 @@ public:
     int m_hFile = hFileNull;
 
 protected:
+    // Throws invalidFile when no file is open.
+    void CheckOpen() const;
+
     CString m_strFileName;
 };

@@ -34,6 +34,8 @@ public:
 
     // The failure kind of an errno value.
     static int OsErrorToException(LONG osError);
+    // Throws, by value, the exception of an errno value for a file.
+    [[noreturn]] static void ThrowOsError(LONG osError, LPCTSTR fileName = nullptr);
 
     int m_cause;
     LONG m_lOsError;

@@ -46,8 +46,8 @@ constexpr std::array<char16_t, 128> kCp866 = {
 
 // Code page 866 to 1251, byte to byte, bytes 0x80..0xFF. Characters that
 // 1251 lacks take the nearest plain look-alike: box-drawing lines become
-// '-', '=' and '|', their corners and junctions '+', shades and blocks
-// '#', the bullet operator the bullet, the square root 'v'.
+// '-', '=' and '|', their corners and junctions '+', shades, blocks and
+// the black square '#', the bullet operator the bullet, the square root 'v'.
 constexpr std::array<unsigned char, 128> kOemToAnsi = {
     0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7,  // 0x80
     0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF,  // 0x88

@@ -1,0 +1,11 @@
+// The toolkit is started once for the whole test program.
+#include <gtest/gtest.h>
+
+#include "platform/PlatformTesting.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    platform_testing::EnsureApplication();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,123 @@
+#include "view/CViewState.h"
+
+#include <cstring>
+
+CViewState::CViewState() : m_page{}, m_isOpen(FALSE), m_fileLength(0), m_viewOffset(0) {}
+
+BOOL CViewState::OpenForEditing(CFileException* error)
+{
+    CFileException local;
+    CFileException* failure = error ? error : &local;
+    // No cause, no system error, no name until the open says otherwise.
+    *failure = CFileException(CFileException::none, -1, nullptr);
+    if (!m_file.Open(m_path, CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary, failure))
+        return FALSE;
+    const ULONGLONG previousLength = m_fileLength;
+    try {
+        m_file.Seek(0, CFile::end);
+        m_fileLength = m_file.GetLength();
+        m_file.Seek(0, CFile::begin);
+    } catch (...) {
+        // m_isOpen is still 0 here, so no close would ever release a file
+        // left open now, nor its lock: let it go before passing the
+        // failure up.
+        m_file.Abort();
+        m_fileLength = previousLength;
+        throw;
+    }
+    return TRUE;
+}
+
+int CViewState::ReadPage()
+{
+    std::memset(m_page, 0, sizeof m_page);
+    if (!m_isOpen)
+        return 1;
+    m_file.Seek(LONGLONG(m_viewOffset), CFile::begin);
+    // A short read at the end of the file leaves the zeros in place.
+    m_file.Read(m_page, PAGE_SIZE);
+    return 0;
+}
+
+ULONGLONG CViewState::CellOffset(int column, int row) const
+{
+    return m_viewOffset + ULONGLONG(row) * GRID_COLS + ULONGLONG(column);
+}
+
+void CViewState::WriteCellByte(int column, int row, BYTE value)
+{
+    const ULONGLONG offset = CellOffset(column, row);
+    // Writes only replace bytes: a cell past the end never grows the file.
+    if (!m_isOpen || !IsInsideFile(offset))
+        return;
+    m_file.Seek(LONGLONG(offset), CFile::begin);
+    m_file.Write(&value, 1);
+}
+
+void CViewState::CloseState()
+{
+    try {
+        m_file.Close();
+    } catch (...) {
+        // The descriptor is gone even when close reports an error, so the
+        // state must say that no file is open.
+        m_isOpen = FALSE;
+        m_fileLength = 0;
+        m_viewOffset = 0;
+        throw;
+    }
+    m_isOpen = FALSE;
+    m_fileLength = 0;
+    m_viewOffset = 0;
+}
+
+BOOL CViewState::HandleNavKey(WPARAM key, LPARAM, BOOL* refreshDue)
+{
+    const ULONGLONG length = m_fileLength;
+    const ULONGLONG offset = m_viewOffset;
+    // o + 320 >= L, written so that it cannot wrap.
+    const bool pageReachesEnd = length <= ULONGLONG(PAGE_SIZE) || offset >= length - PAGE_SIZE;
+    bool refresh = false;
+    BOOL result = TRUE;
+
+    switch (key) {
+    case VK_PRIOR:
+        if (offset != 0) {
+            m_viewOffset = offset <= ULONGLONG(PAGE_STEP) ? 0 : offset - PAGE_STEP;
+            refresh = true;
+        }
+        break;
+    case VK_NEXT:
+        if (!pageReachesEnd) {
+            m_viewOffset = offset + PAGE_STEP;
+            refresh = true;
+        }
+        break;
+    case VK_END:
+        m_viewOffset = length > ULONGLONG(PAGE_SIZE) ? length - PAGE_SIZE : 0;
+        refresh = true;
+        break;
+    case VK_HOME:
+        m_viewOffset = 0;
+        refresh = true;
+        break;
+    case VK_UP:
+        if (offset != 0) {
+            m_viewOffset = offset <= ULONGLONG(ROW_STEP) ? 0 : offset - ROW_STEP;
+            refresh = true;
+        }
+        break;
+    case VK_DOWN:
+        if (!pageReachesEnd) {
+            m_viewOffset = offset + ROW_STEP;
+            refresh = true;
+        }
+        break;
+    default:
+        result = FALSE;
+        break;
+    }
+    if (refreshDue)
+        *refreshDue = refresh ? TRUE : FALSE;
+    return result;
+}
