@@ -97,6 +97,20 @@ void BM_FullPageRepaint(benchmark::State& state)
     state.counters["windows"] = double(page.cells.size());
 }
 
+// The whole window at once (the first paint, or a window uncovered): the
+// background around 660 children, then every child.
+void BM_WholeWindowRepaint(benchmark::State& state)
+{
+    platform_testing::EnsureApplication();
+    Page page;
+    for (auto _ : state) {
+        page.top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        platform_testing::ProcessEvents();
+    }
+}
+
+BENCHMARK(BM_WholeWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_FullPageRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
