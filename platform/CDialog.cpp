@@ -44,6 +44,8 @@ std::intptr_t CDialog::DoModal()
         EnableHandle(owner, false);
         disabledOwner = true;
     }
+    if (owner)
+        SetTopModal(Record(m_hWnd), true);
     if (!m_endRequested && Record(m_hWnd))
         ShowWindow(SW_SHOW);
     if (!m_endRequested && Record(m_hWnd)) {

@@ -80,6 +80,8 @@ void SyncTopGeometry(WindowRecord* rec);
 void ShowTopLevel(WindowRecord* rec, bool show);
 void SetTopTitle(WindowRecord* rec);
 void SetTopEnabled(WindowRecord* rec, bool enabled);
+// The toolkit's window modality (over the owner), set before showing.
+void SetTopModal(WindowRecord* rec, bool modal);
 void SetTopIcon(WindowRecord* rec);
 void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
 QPainter* TopPainter(WindowRecord* top);

@@ -161,6 +161,22 @@ TEST_F(ModalTest, TheOwnerIsDisabledWhileANestedModalDialogRuns)
     EXPECT_TRUE(ownerEnabledAfter);
 }
 
+TEST_F(ModalTest, AnOwnedModalDialogTakesInputWhileItsOwnerIsDisabled)
+{
+    ModalDialog main(IDD_TEST_MAIN);
+    main.m_onInit = [](ModalDialog& d) { d.PostMessage(WM_TEST_STEP); };
+    std::intptr_t aboutResult = 0;
+    main.m_onStep = [&](ModalDialog& d) {
+        ModalDialog about(IDD_TEST_ABOUT, &d);
+        about.m_onInit = [](ModalDialog& a) { a.PostMessage(WM_TEST_STEP); };
+        about.m_onStep = [](ModalDialog& a) { Key(&a, VK_ESCAPE); };
+        aboutResult = about.DoModal();
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(main.DoModal(), IDOK);
+    EXPECT_EQ(aboutResult, IDCANCEL);
+}
+
 TEST_F(ModalTest, DialogManagerKeys)
 {
     struct Case {
