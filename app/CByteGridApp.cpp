@@ -1,0 +1,29 @@
+#include "app/CByteGridApp.h"
+
+#include "mainwnd/CByteGridDlg.h"
+
+CByteGridApp g_app;
+
+// No application name: the framework takes the executable's file name.
+CByteGridApp::CByteGridApp() = default;
+
+CByteGridApp::~CByteGridApp() = default;
+
+BEGIN_MESSAGE_MAP(CByteGridApp, CWinApp)
+    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+BOOL CByteGridApp::InitInstance()
+{
+    CWinApp::InitInstance();
+    // Names where settings would be kept; the program keeps none.
+    SetRegistryKey("Local AppWizard-Generated Applications");
+
+    CByteGridDlg dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    // The dialog object ends with this scope; leave no pointer to it
+    // behind for the framework's shut-down.
+    m_pMainWnd = nullptr;
+    return FALSE;
+}

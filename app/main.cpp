@@ -1,0 +1,7 @@
+#include "platform/CWinApp.h"
+#include "res/VarnelResources.h"
+
+int main(int argc, char** argv)
+{
+    return AfxWinMain(argc, argv, VarnelResources());
+}

@@ -1,0 +1,134 @@
+// Filling the cells from the view state: row addresses, hex and character
+// cells, the percent and encoding labels. Nothing here writes the file.
+#include <algorithm>
+
+#include "mainwnd/CByteGridDlg.h"
+#include "platform/CMenu.h"
+#include "platform/CodePage.h"
+#include "res/ResourceIds.h"
+
+int CByteGridDlg::RefreshView()
+{
+    ReadPage();
+    UpdateRowLabels();
+    UpdateCharCells();
+    UpdateHexCells();
+    UpdatePercent();
+    return 0;
+}
+
+int CByteGridDlg::UpdateRowLabels()
+{
+    CString text;
+    ULONGLONG offset = m_viewOffset;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        // At 4 GiB and beyond the address shows all its digits, more than eight.
+        text.Format("0x%08llX", static_cast<unsigned long long>(offset));
+        m_rowLabels[r].SetText(text);
+        offset += ROW_STEP;
+    }
+    return 0;
+}
+
+int CByteGridDlg::UpdateHexCells()
+{
+    // Setting an edit's text raises EN_CHANGE as typing does; with the
+    // reports off, a refresh can never write into the file.
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            m_hexEdits[c][r].EnableNotify(FALSE);
+
+    CString text;
+    ULONGLONG offset = m_viewOffset;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        for (int c = 0; c < GRID_COLS; ++c, ++offset) {
+            CCellEdit& cell = m_hexEdits[c][r];
+            text.Format("%02X", m_page[PageIndex(c, r)]);
+            cell.SetWindowText(text);
+            // Only a change of state costs an enable message and a repaint.
+            if (IsInsideFile(offset)) {
+                if (!cell.IsWindowEnabled())
+                    cell.EnableWindow(TRUE);
+            } else if (cell.IsWindowEnabled()) {
+                cell.EnableWindow(FALSE);
+            }
+            cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        }
+    }
+
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            m_hexEdits[c][r].EnableNotify(TRUE);
+    return 0;
+}
+
+int CByteGridDlg::UpdateCharCells()
+{
+    CString text;
+    ULONGLONG offset = m_viewOffset;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        for (int c = 0; c < GRID_COLS; ++c, ++offset) {
+            CCellLabel& cell = m_charLabels[c][r];
+            // Every byte is its own one-character text, a zero byte included.
+            text.Format("%c", m_page[PageIndex(c, r)]);
+            if (m_encoding == 1) {
+                const int length = text.GetLength();
+                LPTSTR buffer = text.GetBuffer(length);
+                OemToCharA(buffer, buffer);
+                // The length is kept: a character 0 must not end the text.
+                text.ReleaseBuffer(length);
+            }
+            if (IsInsideFile(offset)) {
+                if (!cell.IsWindowEnabled())
+                    cell.EnableWindow(TRUE);
+            } else {
+                text = "";
+                if (cell.IsWindowEnabled())
+                    cell.EnableWindow(FALSE);
+            }
+            cell.SetText(text);
+        }
+    }
+    return 0;
+}
+
+int CByteGridDlg::UpdatePercent()
+{
+    CString text;
+    if (!m_isOpen) {
+        text = "";
+    } else if (m_fileLength <= ULONGLONG(PAGE_SIZE)) {
+        text.Format("%d%%", 0);
+    } else {
+        // The view may stand past the span after Page Down; that is 100%.
+        const ULONGLONG span = m_fileLength - PAGE_SIZE;
+        const ULONGLONG position = std::min(m_viewOffset, span);
+        const int percent = int(double(position) * 100.0 / double(span));
+        text.Format("%d%%", percent);
+    }
+    m_percentLabel.SetText(text);
+    return 0;
+}
+
+int CByteGridDlg::SetEncoding(int encoding)
+{
+    CMenu* menu = GetMenu();
+    if (menu == nullptr)
+        return 1;
+
+    menu->CheckMenuItem(ID_ENCODING_WIN, MF_BYCOMMAND | MF_UNCHECKED);
+    menu->CheckMenuItem(ID_ENCODING_DOS, MF_BYCOMMAND | MF_UNCHECKED);
+    const char* name;
+    if (encoding == 1) {
+        menu->CheckMenuItem(ID_ENCODING_DOS, MF_BYCOMMAND | MF_CHECKED);
+        name = "Dos";
+    } else {
+        name = "Win";
+        menu->CheckMenuItem(ID_ENCODING_WIN, MF_BYCOMMAND | MF_CHECKED);
+        encoding = 0;
+    }
+    m_encoding = encoding;
+    m_encodingLabel.SetText(CString("Кодировка: ") + name);
+    UpdateCharCells();
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Key routing: every key-down of the dialog and of its cells comes here
+// before it is dispatched.
+#include "mainwnd/CByteGridDlg.h"
+
+BOOL CByteGridDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN) {
+        BOOL refreshDue = FALSE;
+        const BOOL navigationKey = HandleNavKey(msg->wParam, msg->lParam, &refreshDue);
+        if (refreshDue)
+            RefreshView();
+        // The dialog manager never sees a key-down: consumed or not, the
+        // key goes on to the focused cell only.
+        return navigationKey;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}

@@ -1,0 +1,33 @@
+// Looking at an X display from a test: find a top-level window by its
+// name and read pixels of the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct _XDisplay;
+
+struct WindowGeometry {
+    unsigned long id = 0;
+    int x = 0, y = 0;  // on the root window
+    int width = 0, height = 0;
+};
+
+class XScreen {
+public:
+    explicit XScreen(const std::string& displayName);
+    ~XScreen();
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+    int Width() const;
+    int Height() const;
+    // A mapped top-level window whose name is exactly the given one.
+    bool FindWindow(const std::string& name, WindowGeometry* geometry);
+    // The pixel of the root window at x, y as 0xRRGGBB.
+    std::uint32_t RootPixel(int x, int y);
+
+private:
+    _XDisplay* m_display = nullptr;
+};
