@@ -43,10 +43,6 @@ std::intptr_t CDialog::DoModal()
     if (WindowRecord* o = Record(owner); o && o->Enabled()) {
         EnableHandle(owner, false);
         disabledOwner = true;
-        // The toolkit disables a window together with the widget it is a
-        // child of, the owner's; the dialog itself must keep its input.
-        if (WindowRecord* me = Record(m_hWnd); me && me->Enabled())
-            SetTopEnabled(me, true);
     }
     if (owner)
         SetTopModal(Record(m_hWnd), true);
