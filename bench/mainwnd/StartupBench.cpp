@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,7 +28,9 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
         state.SkipWithError("Xvfb did not start");
         return;
     }
-    XScreen screen(display.Name());
+    // Closed before the server goes: Xlib ends the process on a lost link.
+    auto screenOwner = std::make_unique<XScreen>(display.Name());
+    XScreen& screen = *screenOwner;
     std::vector<double> mappedMs, paintedMs;
     for (auto _ : state) {
         ChildProcess program;
@@ -70,6 +73,7 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
     };
     state.counters["median_to_mapped_ms"] = median(mappedMs);
     state.counters["median_to_painted_ms"] = median(paintedMs);
+    screenOwner.reset();
     display.Stop();
 }
 BENCHMARK(BM_StartToFirstPaintedWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);

@@ -77,7 +77,7 @@ protected:
         m_display.Stop();
         if (const char* keep = std::getenv("VARNEL_KEEP_SCREENSHOTS")) {
             std::error_code ignored;
-            fs::copy(m_dir, keep, fs::copy_options::overwrite_existing, ignored);
+            fs::copy(m_dir, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
         }
         fs::remove_all(m_dir);
     }
