@@ -81,8 +81,25 @@ int PixelSizeForCell(QFont f, int cell)
     return px;
 }
 
+// The Windows faces the program names are rarely installed here. Tahoma is
+// a narrow face, and the row labels are sized for it: a condensed face
+// keeps an address of eleven digits (beyond 4 GiB) inside its label.
+void SubstituteWindowsFaces()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg"),
+                                   {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+        return true;
+    }();
+    (void)done;
+}
+
 QFont MakeFont(const LOGFONT& lf)
 {
+    SubstituteWindowsFaces();
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
     QFont f{QString::fromLatin1(face)};
