@@ -1,6 +1,7 @@
 #include "platform/CDC.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <cstring>
@@ -93,14 +94,16 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
     if (count < 0)
         count = int(std::strlen(text));
     const QFontMetrics* fm = nullptr;
-    const QFont& font = QtFontOf(m_pFont ? m_pFont->m_hObject : nullptr, &fm);
+    const HFONT handle = m_pFont ? m_pFont->m_hObject : nullptr;
+    const QFont& font = QtFontOf(handle, &fm);
     const int lineHeight = fm->ascent() + fm->descent();
     if (!m_pPainter)
         return lineHeight;
     QString s = DisplayText(text, count);
     const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     QPainter* p = m_pPainter;
-    p->setFont(font);
+    if (p->font() != font)
+        p->setFont(font);
     p->setPen(ToQColor(m_textColor));
 
     if ((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) {
@@ -108,7 +111,11 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
             for (QChar& c : s)
                 if (c == u'\n' || c == u'\r')
                     c = u' ';
-        const int width = fm->horizontalAdvance(s);
+        QGlyphRun run;
+        int width = 0;
+        const bool simple = SimpleGlyphRun(handle, s, &run, &width);
+        if (!simple)
+            width = fm->horizontalAdvance(s);
         int x = box.left();
         if (format & DT_CENTER)
             x += (box.width() - width) / 2;
@@ -129,7 +136,10 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
         }
         if (m_bkMode == OPAQUE && width > 0)
             p->fillRect(extent, ToQColor(m_bkColor));
-        p->drawText(QPoint(x, y + fm->ascent()), s);
+        if (simple)
+            p->drawGlyphRun(QPointF(x, y + fm->ascent()), run);
+        else
+            p->drawText(QPoint(x, y + fm->ascent()), s);
         if (clip)
             p->restore();
         return lineHeight;

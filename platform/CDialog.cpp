@@ -1,7 +1,6 @@
 #include "platform/CDialog.h"
 
 #include <QEventLoop>
-#include <QWidget>
 
 #include "platform/CWinApp.h"
 #include "platform/internal/Layer.h"
@@ -44,18 +43,11 @@ std::intptr_t CDialog::DoModal()
     if (WindowRecord* o = Record(owner); o && o->Enabled()) {
         EnableHandle(owner, false);
         disabledOwner = true;
-        // The toolkit disables a window together with the widget it is a
-        // child of, the owner's; the dialog itself must keep its input.
-        if (WindowRecord* me = Record(m_hWnd); me && me->Enabled())
-            SetTopEnabled(me, true);
     }
-    if (!m_endRequested && Record(m_hWnd)) {
+    if (owner)
+        SetTopModal(Record(m_hWnd), true);
+    if (!m_endRequested && Record(m_hWnd))
         ShowWindow(SW_SHOW);
-        // A shown dialog takes the keyboard from its owner, also where no
-        // window manager hands it over.
-        if (QWidget* w = TopWidget(Record(m_hWnd)))
-            w->activateWindow();
-    }
     if (!m_endRequested && Record(m_hWnd)) {
         QEventLoop loop;
         m_loop = &loop;
@@ -66,11 +58,8 @@ std::intptr_t CDialog::DoModal()
     }
     if (Record(m_hWnd))
         ShowWindow(SW_HIDE);
-    if (disabledOwner && Record(owner)) {
+    if (disabledOwner && Record(owner))
         EnableHandle(owner, true);
-        if (QWidget* w = TopWidget(Record(owner)))
-            w->activateWindow();
-    }
     if (Record(focusBefore))
         SetFocusWindow(focusBefore);
     // The program's override closes what it must before the window goes.

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/CDC.h"
+#include "platform/CodePage.h"
 #include "platform/EditPainting.h"
 #include "platform/internal/WindowClass.h"
 
@@ -131,8 +132,8 @@ void TextChanged(HWND hwnd, CWnd* wnd, EditState& st)
     Notify(wnd, EN_CHANGE);
 }
 
-bool ShiftDown() { return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0; }
-bool ControlDown() { return (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
+bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 void CopySelection(const EditState& st)
 {
@@ -149,26 +150,12 @@ bool PasteClipboard(EditState& st)
     return st.model.Paste(st.model.EncodeInput(text));
 }
 
-// The bytes a WM_CHAR types: the layer passes characters as Unicode code
-// points.
+// The bytes a WM_CHAR types. The character comes as its byte of code
+// page 1251, and goes into the text in the text's own encoding.
 std::string TypedBytes(const EditState& st, WPARAM ch)
 {
-    const char32_t u = char32_t(ch);
+    const char32_t u = ch <= 0xFF ? Cp1251ToUnicode(BYTE(ch)) : char32_t(ch);
     return st.model.EncodeInput(std::u32string_view(&u, 1));
-}
-
-// A word for a double click: the run of non-blank characters at pos.
-void SelectWordAt(EditModel& m, int pos)
-{
-    const std::string& t = m.Text();
-    auto blank = [&](int i) { return t[std::size_t(i)] == ' ' || t[std::size_t(i)] == '\t'; };
-    int start = pos;
-    int end = pos;
-    while (start > 0 && !blank(start - 1))
-        --start;
-    while (end < m.Length() && !blank(end))
-        ++end;
-    m.SetSelection(start, end);
 }
 
 LRESULT OnChar(HWND hwnd, CWnd* wnd, EditState& st, WPARAM ch)
@@ -358,10 +345,6 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (CWnd::GetCapture() == wnd)
                 CWnd::ReleaseCapture();
         }
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        SelectWordAt(m, EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).HitTest(GET_X_LPARAM(lParam)));
-        CaretMoved(wnd, st);
         return 0;
     case WM_SETFOCUS:
         st.focused = true;

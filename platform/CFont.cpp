@@ -4,11 +4,16 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "platform/internal/Layer.h"
@@ -17,12 +22,23 @@ namespace platform_internal {
 
 namespace {
 
+// What a font draws with, shared by every handle of the same LOGFONT (each
+// label owns a font of its own, all alike).
+struct Face {
+    QFont font;
+    std::unique_ptr<QFontMetrics> metrics;
+    QRawFont raw;
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+    };
+    QHash<char32_t, Glyph> glyphs;
+};
+
 struct FontData {
     LOGFONT logFont{};
     CFont* owner = nullptr;
-    bool built = false;
-    QFont font;
-    std::unique_ptr<QFontMetrics> metrics;
+    Face* face = nullptr;
 };
 
 std::unordered_map<HFONT, FontData*>& Fonts()
@@ -65,9 +81,25 @@ int PixelSizeForCell(QFont f, int cell)
     return px;
 }
 
-void Build(FontData& d)
+// The Windows faces the program names are rarely installed here. Tahoma is
+// a narrow face, and the row labels are sized for it: a condensed face
+// keeps an address of eleven digits (beyond 4 GiB) inside its label.
+void SubstituteWindowsFaces()
 {
-    const LOGFONT& lf = d.logFont;
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg"),
+                                   {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+        return true;
+    }();
+    (void)done;
+}
+
+QFont MakeFont(const LOGFONT& lf)
+{
+    SubstituteWindowsFaces();
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
     QFont f{QString::fromLatin1(face)};
@@ -89,9 +121,43 @@ void Build(FontData& d)
         f.setPixelSize(PixelSizeForCell(f, lf.lfHeight));
     else
         f.setPixelSize(12);
-    d.font = f;
-    d.metrics = std::make_unique<QFontMetrics>(f);
-    d.built = true;
+    return f;
+}
+
+Face* FaceFor(const LOGFONT& lf)
+{
+    static auto* faces = new std::map<std::string, Face*>;
+    LOGFONT key = lf;
+    const std::size_t n = strnlen(key.lfFaceName, LF_FACESIZE);
+    std::memset(key.lfFaceName + n, 0, LF_FACESIZE - n);
+    std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
+    Face*& face = (*faces)[bytes];
+    if (!face) {
+        face = new Face;
+        face->font = MakeFont(lf);
+        face->metrics = std::make_unique<QFontMetrics>(face->font);
+        face->raw = QRawFont::fromFont(face->font);
+    }
+    return face;
+}
+
+FontData* StockData();
+
+Face* FaceOfHandle(HFONT font)
+{
+    FontData* d = nullptr;
+    if (font) {
+        auto it = Fonts().find(font);
+        if (it != Fonts().end())
+            d = it->second;
+    }
+    if (!d) {
+        StockFont();
+        d = StockData();
+    }
+    if (!d->face)
+        d->face = FaceFor(d->logFont);
+    return d->face;
 }
 
 FontData* StockData()
@@ -122,21 +188,45 @@ CFont* StockFont()
 
 const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics)
 {
-    FontData* d = nullptr;
-    if (font) {
-        auto it = Fonts().find(font);
-        if (it != Fonts().end())
-            d = it->second;
-    }
-    if (!d) {
-        StockFont();
-        d = StockData();
-    }
-    if (!d->built)
-        Build(*d);
+    Face* face = FaceOfHandle(font);
     if (metrics)
-        *metrics = d->metrics.get();
-    return d->font;
+        *metrics = face->metrics.get();
+    return face->font;
+}
+
+bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width)
+{
+    Face* face = FaceOfHandle(font);
+    if (!face->raw.isValid())
+        return false;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    qreal x = 0;
+    for (char32_t c : text.toUcs4()) {
+        auto it = face->glyphs.constFind(c);
+        if (it == face->glyphs.constEnd()) {
+            // Only characters the face itself has: anything else takes the
+            // toolkit's full road with its font fallback.
+            if (!face->raw.supportsCharacter(uint(c)))
+                return false;
+            Face::Glyph g;
+            const QString one = QString::fromUcs4(&c, 1);
+            const QList<quint32> found = face->raw.glyphIndexesForString(one);
+            if (found.size() != 1 || found[0] == 0)
+                return false;
+            g.index = found[0];
+            g.advance = face->raw.advancesForGlyphIndexes(found).value(0).x();
+            it = face->glyphs.insert(c, g);
+        }
+        indexes.push_back(it->index);
+        positions.push_back(QPointF(x, 0));
+        x += it->advance;
+    }
+    run->setRawFont(face->raw);
+    run->setGlyphIndexes(indexes);
+    run->setPositions(positions);
+    *width = qRound(x);
+    return true;
 }
 
 QFont FontOf(HFONT font) { return QtFontOf(font, nullptr); }

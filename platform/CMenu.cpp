@@ -162,6 +162,12 @@ void AttachMenu(WindowRecord* rec, HMENU menu)
     SetTopMenuBar(rec, bar);
 }
 
+QAction* ActionOf(HMENU menu, UINT commandId)
+{
+    MenuItem* item = FindItem(menu, commandId, MF_BYCOMMAND);
+    return item ? item->action.data() : nullptr;
+}
+
 void DestroyMenuTree(HMENU menu)
 {
     MenuRecord* rec = MenuOf(menu);

@@ -54,8 +54,15 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
         DestroyHandle(hwnd);
         return nullptr;
     }
-    if (style & WS_VISIBLE)
-        ShowHandle(hwnd, true);
+    if (style & WS_VISIBLE) {
+        if (rec->IsTopLevel()) {
+            ShowHandle(hwnd, true);
+        } else if ((rec = Record(hwnd))) {
+            // Visible from the start: no WM_SHOWWINDOW, just a first paint.
+            rec->style |= WS_VISIBLE;
+            InvalidateShownTree(rec);
+        }
+    }
     return Record(hwnd) ? hwnd : nullptr;
 }
 

@@ -3,8 +3,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/CDC.h"
 #include "platform/CWnd.h"
@@ -30,14 +35,66 @@ QColor SysColor(int index)
 
 }  // namespace
 
-struct EditLayout::Metrics {
-    explicit Metrics(HFONT font) : font(FontOf(font)), fm(this->font) {}
+// Grid cells draw the same few short texts over and over, and shaping
+// them is most of the cost of painting an edit: so each font keeps its
+// short texts shaped, with their widths.
+struct EditFont {
+    explicit EditFont(HFONT handle) : font(FontOf(handle)), metrics(font) {}
+
+    struct Shaped {
+        QStaticText text;
+        int width;
+    };
+    static constexpr std::size_t kShortText = 16;
+    static constexpr std::size_t kMaxShaped = 1024;
+
+    // The shaped text of a short text (UTF-8), else null.
+    const Shaped* ShapedText(const std::string& utf8) const
+    {
+        if (utf8.size() > kShortText)
+            return nullptr;
+        auto it = shaped.find(utf8);
+        if (it != shaped.end())
+            return &it->second;
+        if (shaped.size() >= kMaxShaped)
+            shaped.clear();
+        QStaticText text(ToQString(utf8));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+        const int width = metrics.horizontalAdvance(text.text());
+        return &shaped.emplace(utf8, Shaped{std::move(text), width}).first->second;
+    }
+
+    int Width(const std::string& utf8) const
+    {
+        if (const Shaped* s = ShapedText(utf8))
+            return s->width;
+        return metrics.horizontalAdvance(ToQString(utf8));
+    }
+
     QFont font;
-    QFontMetrics fm;
+    QFontMetrics metrics;
+    mutable std::unordered_map<std::string, Shaped> shaped;
 };
 
+namespace {
+
+// Font handles are never reused, so a handle names one font for good.
+// The table lives as long as the process: toolkit fonts must not be
+// destroyed after the toolkit.
+const EditFont& EditFontOf(HFONT handle)
+{
+    static auto* fonts = new std::unordered_map<HFONT, std::unique_ptr<EditFont>>;
+    std::unique_ptr<EditFont>& f = (*fonts)[handle];
+    if (!f)
+        f = std::make_unique<EditFont>(handle);
+    return *f;
+}
+
+}  // namespace
+
 EditLayout::EditLayout(const EditState& state, DWORD style, int clientWidth)
-    : m_state(state), m_metrics(std::make_unique<Metrics>(state.font)), m_clientWidth(clientWidth)
+    : m_state(state), m_font(EditFontOf(state.font)), m_clientWidth(clientWidth)
 {
     m_textWidth = Advance(state.model.Length());
     const int room = clientWidth - 2 * kMargin;
@@ -51,13 +108,11 @@ EditLayout::EditLayout(const EditState& state, DWORD style, int clientWidth)
         m_textX = kMargin;
 }
 
-EditLayout::~EditLayout() = default;
-
 int EditLayout::Advance(int pos) const
 {
     if (pos <= 0)
         return 0;
-    return m_metrics->fm.horizontalAdvance(ToQString(m_state.model.DisplayPrefix(pos)));
+    return m_font.Width(m_state.model.DisplayPrefix(pos));
 }
 
 int EditLayout::MaxScroll() const
@@ -93,12 +148,12 @@ int EditLayout::ScrollForCaret() const
 
 int EditLayout::LineHeight() const
 {
-    return m_metrics->fm.height();
+    return m_font.metrics.height();
 }
 
 int EditLayout::Ascent() const
 {
-    return m_metrics->fm.ascent();
+    return m_font.metrics.ascent();
 }
 
 void PaintEdit(CDC* dc, const EditState& state, DWORD style, bool enabled, const RECT& client)
@@ -109,19 +164,30 @@ void PaintEdit(CDC* dc, const EditState& state, DWORD style, bool enabled, const
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     const EditLayout layout(state, style, width);
+    const EditFont& font = EditFontOf(state.font);
     const EditModel& model = state.model;
 
     p->save();
     p->fillRect(0, 0, width, height, SysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-    p->setFont(FontOf(state.font));
+    p->setFont(font.font);
     const QColor textColor = SysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    // One line at the top, as the system's single-line edit has it.
-    const int top = 0;
-    const int baseline = top + layout.Ascent();
+    // The line is centred in the height: in a grid cell (16 pixels, a
+    // 12 pixel font) that puts the baseline where the system draws it,
+    // while a line at the very top looks lifted. A taller line starts at
+    // the top.
     const int lineHeight = layout.LineHeight();
-    const QString text = ToQString(model.DisplayPrefix(model.Length()));
+    const int top = std::max(0, (height - lineHeight) / 2);
+    const std::string utf8 = model.DisplayPrefix(model.Length());
+    const EditFont::Shaped* shaped = font.ShapedText(utf8);
+    const QString text = shaped != nullptr ? QString() : ToQString(utf8);
+    auto drawText = [&] {
+        if (shaped != nullptr)
+            p->drawStaticText(layout.TextX(), top, shaped->text);
+        else
+            p->drawText(layout.TextX(), top + layout.Ascent(), text);
+    };
     p->setPen(textColor);
-    p->drawText(layout.TextX(), baseline, text);
+    drawText();
 
     const bool active = enabled && state.focused;
     if (active && model.HasSelection()) {
@@ -132,7 +198,7 @@ void PaintEdit(CDC* dc, const EditState& state, DWORD style, bool enabled, const
         p->save();
         p->setClipRect(band, Qt::IntersectClip);
         p->setPen(SysColor(COLOR_HIGHLIGHTTEXT));
-        p->drawText(layout.TextX(), baseline, text);
+        drawText();
         p->restore();
     }
     if (active && state.caretOn) {

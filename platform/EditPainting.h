@@ -2,14 +2,14 @@
 // and selection stand in its client area and how they are drawn.
 #pragma once
 
-#include <memory>
-
 #include "platform/EditModel.h"
 #include "platform/WinTypes.h"
 
 class CDC;
 
 namespace platform_internal {
+
+struct EditFont;  // a font with its metrics and its shaped short texts
 
 struct EditState {
     EditModel model;
@@ -26,9 +26,6 @@ struct EditState {
 class EditLayout {
 public:
     EditLayout(const EditState& state, DWORD style, int clientWidth);
-    ~EditLayout();
-    EditLayout(const EditLayout&) = delete;
-    EditLayout& operator=(const EditLayout&) = delete;
 
     // The x of a caret at position pos (a character boundary).
     int CaretX(int pos) const;
@@ -43,9 +40,8 @@ private:
     int Advance(int pos) const;
     int MaxScroll() const;
 
-    struct Metrics;
     const EditState& m_state;
-    std::unique_ptr<Metrics> m_metrics;
+    const EditFont& m_font;
     int m_clientWidth;
     int m_textWidth;
     int m_textX;

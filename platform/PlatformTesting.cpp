@@ -1,13 +1,16 @@
 // Test hooks: synthetic toolkit events through the surface's own road.
 #include "platform/PlatformTesting.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/CWnd.h"
@@ -182,5 +185,38 @@ bool SaveSurface(CWnd* topLevel, const char* pngPath)
 }
 
 int FlushCount(CWnd* topLevel) { return TopFlushCount(TopOf(topLevel)); }
+
+void CloseWindow(CWnd* topLevel)
+{
+    if (QWidget* w = TopWidget(TopOf(topLevel)))
+        w->close();
+}
+
+bool TriggerMenuItem(CWnd* topLevel, UINT commandId)
+{
+    WindowRecord* top = TopOf(topLevel);
+    QAction* action = top ? ActionOf(top->menu, commandId) : nullptr;
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+bool IsMenuItemChecked(CWnd* topLevel, UINT commandId)
+{
+    WindowRecord* top = TopOf(topLevel);
+    QAction* action = top ? ActionOf(top->menu, commandId) : nullptr;
+    return action && action->isChecked();
+}
+
+std::vector<int> WindowIconSizes(CWnd* topLevel)
+{
+    std::vector<int> sizes;
+    if (QWidget* w = TopWidget(TopOf(topLevel)))
+        for (const QSize& s : w->windowIcon().availableSizes())
+            sizes.push_back(s.width());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
 
 }  // namespace platform_testing

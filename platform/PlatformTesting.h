@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -41,6 +42,16 @@ int SurfaceHeight(CWnd* topLevel);
 bool SaveSurface(CWnd* topLevel, const char* pngPath);
 // How many times the surface has been flushed to the screen.
 int FlushCount(CWnd* topLevel);
+
+// The toolkit's close of a top-level window (its close box).
+void CloseWindow(CWnd* topLevel);
+// Chooses a menu item of a top-level window's menu bar, as a click on it
+// does; false when there is no such item or it is grayed.
+bool TriggerMenuItem(CWnd* topLevel, UINT commandId);
+// The check mark the menu bar shows for an item.
+bool IsMenuItemChecked(CWnd* topLevel, UINT commandId);
+// The pixel sizes of the toolkit window's icon, smallest first.
+std::vector<int> WindowIconSizes(CWnd* topLevel);
 
 // Message boxes: when a hook is set it answers instead of the real box.
 using MessageBoxHook = std::function<int(const CString& text, const CString& caption, UINT type)>;

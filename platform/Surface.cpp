@@ -205,8 +205,6 @@ void CreateTopLevel(WindowRecord* rec)
     top->widget->setFocusProxy(top->surface);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         top->dpr = screen->devicePixelRatio();
-    if (rec->style & WS_DISABLED)
-        top->widget->setEnabled(false);
 }
 
 void DestroyTopLevel(WindowRecord* rec)
@@ -275,10 +273,19 @@ void SetTopTitle(WindowRecord* rec)
     rec->top->widget->setWindowTitle(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
+// The layer drops the input of a disabled window itself; disabling the
+// toolkit widget would disable the windows it owns as well (a modal
+// dialog over it), so only its menu bar is disabled.
 void SetTopEnabled(WindowRecord* rec, bool enabled)
 {
+    if (rec->top && rec->top->menuBar)
+        rec->top->menuBar->setEnabled(enabled);
+}
+
+void SetTopModal(WindowRecord* rec, bool modal)
+{
     if (rec->top && rec->top->widget)
-        rec->top->widget->setEnabled(enabled);
+        rec->top->widget->setWindowModality(modal ? Qt::WindowModal : Qt::NonModal);
 }
 
 void SetTopIcon(WindowRecord* rec)
@@ -293,6 +300,8 @@ void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar)
         return;
     rec->top->menuBar = menuBar;
     rec->top->menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    if (menuBar)
+        menuBar->setEnabled(rec->Enabled());
     SyncTopGeometry(rec);
 }
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/CDC.h"
 #include "platform/CWnd.h"
 #include "platform/internal/Layer.h"
 
@@ -46,13 +45,10 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetTopIcon(rec);
         return LRESULT(old);
     }
-    case WM_PAINT: {
-        CDC dc;
-        if (BeginPaint(rec, dc))
-            EndPaint(rec, dc);
+    case WM_PAINT:
+        // Nothing of its own to draw: the update is simply done.
         ValidateWindow(rec, nullptr);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 0;
     case WM_SYSKEYDOWN:

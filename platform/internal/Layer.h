@@ -9,8 +9,11 @@
 
 class CDC;
 class CFont;
+class QAction;
 class QFont;
 class QFontMetrics;
+class QGlyphRun;
+class QString;
 class QIcon;
 class QImage;
 class QPainter;
@@ -77,6 +80,8 @@ void SyncTopGeometry(WindowRecord* rec);
 void ShowTopLevel(WindowRecord* rec, bool show);
 void SetTopTitle(WindowRecord* rec);
 void SetTopEnabled(WindowRecord* rec, bool enabled);
+// The toolkit's window modality (over the owner), set before showing.
+void SetTopModal(WindowRecord* rec, bool modal);
 void SetTopIcon(WindowRecord* rec);
 void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
 QPainter* TopPainter(WindowRecord* top);
@@ -114,6 +119,8 @@ HMENU LoadMenuFromTemplate(UINT menuId);
 // Builds the menu bar of a top-level window from its menu.
 void AttachMenu(WindowRecord* rec, HMENU menu);
 void DestroyMenuTree(HMENU menu);
+// The toolkit action of a command item (tests); null when there is none.
+QAction* ActionOf(HMENU menu, UINT commandId);
 
 // ---- Icons (CWinApp.cpp)
 QIcon IconOf(HICON icon);
@@ -123,6 +130,9 @@ CFont* StockFont();
 // The toolkit font of a handle (the stock font for an unknown one), with
 // its metrics.
 const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics);
+// The glyphs of a single-line text in the font's own face, placed one after
+// another from 0 on the baseline; false when the face lacks a character.
+bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
 
 // ---- DialogTemplate.cpp
 // Dialog units to pixels with the fixed base units 6 x 13.

@@ -3,6 +3,7 @@
 // the backing image shows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -49,7 +50,35 @@ public:
         }
         return texts;
     }
+
+    // What its message map's EN_CHANGE entries for controls 1 and 2 ran.
+    int mapChanges[3] = {0, 0, 0};
+    void OnChange1() { ++mapChanges[1]; }
+    void OnChange2() { ++mapChanges[2]; }
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(RecordingParent, CWnd)
+    ON_CONTROL(EN_CHANGE, 1, OnChange1)
+    ON_CONTROL(EN_CHANGE, 2, OnChange2)
+END_MESSAGE_MAP()
+
+// An edit that takes its own EN_CHANGE back from the parent.
+class ReflectingEdit : public CEdit {
+public:
+    std::vector<std::string> changes;
+    void OnChange()
+    {
+        CString text;
+        GetWindowText(text);
+        changes.push_back(text.str());
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReflectingEdit, CEdit)
+    ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+END_MESSAGE_MAP()
 
 using Texts = std::vector<std::string>;
 
@@ -67,7 +96,7 @@ protected:
         std::strcpy(lf.lfFaceName, "Tahoma");
         ASSERT_TRUE(m_font.CreateFontIndirect(&lf));
         const RECT frame{100, 100, 400, 200};
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "edit test", WS_POPUP | WS_VISIBLE | WS_CAPTION, frame,
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "edit test", WS_POPUP | WS_VISIBLE, frame,
                                       nullptr, 0));
         pt::ProcessEvents();
     }
@@ -144,6 +173,26 @@ TEST_F(EditWindow, TypingFourThenOneOverSelectionReportsEachChange)
     const Command& last = m_parent.commands.back();
     EXPECT_EQ(last.id, 1u);
     EXPECT_EQ(last.from, cell.GetSafeHwnd());
+}
+
+TEST_F(EditWindow, ChangeReachesParentMapOrIsReflectedToTheEdit)
+{
+    CEdit& plain = MakeCell(10, 10, "");
+    ReflectingEdit reflecting;
+    ASSERT_TRUE(reflecting.Create(kCellStyle, RECT{40, 10, 61, 26}, &m_parent, 2));
+    reflecting.LimitText(2);
+    m_parent.mapChanges[1] = 0;
+
+    plain.SetFocus();
+    pt::Type(&m_parent, "4");
+    EXPECT_EQ(m_parent.mapChanges[1], 1);
+
+    reflecting.SetFocus();
+    pt::Type(&m_parent, "41");
+    EXPECT_EQ(reflecting.changes, (Texts{"4", "41"}));
+    EXPECT_EQ(m_parent.mapChanges[2], 0);
+    pt::Type(&m_parent, "7");
+    EXPECT_EQ(reflecting.changes.size(), 2u);
 }
 
 TEST_F(EditWindow, KeystrokeRefusedByLimitChangesAndSendsNothing)
@@ -242,17 +291,45 @@ TEST_F(EditWindow, ClickPlacesCaretAndDragSelects)
     EXPECT_TRUE(m_parent.Changes(edit).empty());
 }
 
-// Hit testing uses the same centred geometry as the painting: in a 21
-// pixel cell the caret between the two digits stands at its middle.
-TEST_F(EditWindow, ClickInCentredCellFollowsCentredText)
+// Clicks land by the aligned text: "88" is about 14 pixels wide, so in a
+// 100 pixel edit it stands in the middle (centred) or at the right.
+TEST_F(EditWindow, ClickFollowsAlignedText)
 {
-    CEdit& cell = MakeCell(10, 10, "88");
-    pt::Click(&m_parent, 10, 18);
-    EXPECT_EQ(Sel(cell), std::make_pair(0, 0));
-    pt::Click(&m_parent, 10 + 20, 18);
-    EXPECT_EQ(Sel(cell), std::make_pair(2, 2));
-    pt::Click(&m_parent, 10 + 10, 18);
-    EXPECT_EQ(Sel(cell), std::make_pair(1, 1));
+    CEdit& centred = MakeEdit(WS_CHILD | WS_VISIBLE | ES_CENTER, 10, 10, 100, 16, "88");
+    pt::Click(&m_parent, 10 + 35, 18);
+    EXPECT_EQ(Sel(centred), std::make_pair(0, 0));
+    pt::Click(&m_parent, 10 + 50, 18);
+    EXPECT_EQ(Sel(centred), std::make_pair(1, 1));
+    pt::Click(&m_parent, 10 + 65, 18);
+    EXPECT_EQ(Sel(centred), std::make_pair(2, 2));
+
+    CEdit& right = MakeEdit(WS_CHILD | WS_VISIBLE | ES_RIGHT, 10, 40, 100, 16, "88");
+    pt::Click(&m_parent, 10 + 70, 48);
+    EXPECT_EQ(Sel(right), std::make_pair(0, 0));
+    pt::Click(&m_parent, 10 + 99, 48);
+    EXPECT_EQ(Sel(right), std::make_pair(2, 2));
+}
+
+TEST_F(EditWindow, CellTextIsCentred)
+{
+    MakeCell(10, 10, "88");
+    int left = -1;
+    int right = -1;
+    for (int x = 10; x < 31; ++x) {
+        bool ink = false;
+        for (int y = 10; y < 26; ++y)
+            ink = ink || pt::Pixel(&m_parent, x, y) != GetSysColor(COLOR_WINDOW);
+        if (ink) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    ASSERT_GE(left, 0);
+    const int leftGap = left - 10;
+    const int rightGap = 30 - right;
+    // Centring goes by the advance width, so side bearings of the face may
+    // tilt the ink by a pixel or two; left or right alignment is far off.
+    EXPECT_LE(std::abs(leftGap - rightGap), 2) << leftGap << " " << rightGap;
 }
 
 TEST_F(EditWindow, EnabledIsWhiteDisabledIsGrey)

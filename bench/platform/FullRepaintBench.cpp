@@ -1,0 +1,118 @@
+// A full page repaint: 660 windows, each given a new text and painted at
+// once (as a label's SetText does), then the one flush of the surface.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/CDC.h"
+#include "platform/CFont.h"
+#include "platform/CWnd.h"
+#include "platform/PlatformTesting.h"
+
+namespace {
+
+// Paints like the program's labels: fill, colours, font, DrawText.
+class BenchLabel : public CWnd {
+public:
+    BenchLabel()
+    {
+        LOGFONT lf{};
+        lf.lfHeight = 14;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
+        m_font.CreateFontIndirect(&lf);
+    }
+    void SetText(const CString& text)
+    {
+        m_text = text;
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    }
+    CString m_text;
+    CFont m_font;
+
+protected:
+    void OnPaint()
+    {
+        CPaintDC dc(this);
+        RECT r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, 0xE6FFFF);
+        dc.SetBkColor(0xE6FFFF);
+        dc.SetTextColor(0);
+        CFont* old = dc.SelectObject(&m_font);
+        dc.DrawText(m_text.GetString(), m_text.GetLength(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (old)
+            dc.SelectObject(old);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(BenchLabel, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+struct Page {
+    CWnd top;
+    std::vector<std::unique_ptr<BenchLabel>> cells;
+
+    Page()
+    {
+        top.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, RECT{0, 0, 700, 420}, nullptr, 0);
+        auto add = [&](int x, int y, int w, int h, DWORD style) {
+            cells.push_back(std::make_unique<BenchLabel>());
+            cells.back()->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | style, RECT{x, y, x + w, y + h}, &top, 0);
+        };
+        for (int r = 0; r < 20; ++r)
+            add(10, 31 + 17 * r, 80, 16, WS_BORDER);  // row addresses
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 16; ++c)
+                add(95 + 23 * c, 31 + 17 * r, 21, 16, 0);  // hex cells
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 16; ++c)
+                add(471 + 13 * c, 31 + 17 * r, 12, 16, 0);  // character cells
+        platform_testing::ProcessEvents();
+    }
+};
+
+void BM_FullPageRepaint(benchmark::State& state)
+{
+    platform_testing::EnsureApplication();
+    Page page;
+    unsigned turn = 0;
+    CString text;
+    for (auto _ : state) {
+        ++turn;
+        for (std::size_t i = 0; i < page.cells.size(); ++i) {
+            if (i < 20)
+                text.Format("0x%08X", unsigned(turn * 16 + i * 16));
+            else if (i < 340)
+                text.Format("%02X", unsigned((turn + i) & 0xFF));
+            else
+                text.Format("%c", char((turn + i) & 0xFF));
+            page.cells[i]->SetText(text);
+        }
+        platform_testing::ProcessEvents();
+    }
+    state.counters["windows"] = double(page.cells.size());
+}
+
+// The whole window at once (the first paint, or a window uncovered): the
+// background around 660 children, then every child.
+void BM_WholeWindowRepaint(benchmark::State& state)
+{
+    platform_testing::EnsureApplication();
+    Page page;
+    for (auto _ : state) {
+        page.top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        platform_testing::ProcessEvents();
+    }
+}
+
+BENCHMARK(BM_WholeWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_FullPageRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,11 @@
+// Starts the toolkit (offscreen unless a platform is set) before the tests.
+#include <gtest/gtest.h>
+
+#include "platform/PlatformTesting.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    platform_testing::EnsureApplication();
+    return RUN_ALL_TESTS();
+}

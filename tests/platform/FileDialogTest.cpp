@@ -1,0 +1,95 @@
+// The Open dialog: the test hook, and the toolkit's dialog itself.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+
+#include "TestWindows.h"
+#include "platform/CFileDialog.h"
+#include "platform/PlatformTesting.h"
+
+using namespace platform_testing;
+
+namespace {
+
+class FileDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/varnel-filedlg-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        ASSERT_TRUE(CreateTopLevel(m_owner, 10, 10, 200, 100));
+    }
+    void TearDown() override
+    {
+        SetFileDialogHook(nullptr);
+        std::string cmd = "rm -rf '" + m_dir + "'";
+        std::system(cmd.c_str());
+    }
+    // Runs the next toolkit file dialog: picks path (or cancels when empty)
+    // and notes whether the owner was disabled while it ran.
+    void AnswerNextDialog(const std::string& path)
+    {
+        QTimer::singleShot(0, [this, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            m_ownerEnabledDuring = m_owner.IsWindowEnabled() != FALSE;
+            m_anyFile = dialog->fileMode() == QFileDialog::AnyFile;
+            if (path.empty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(QString::fromStdString(path));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+    }
+    std::string m_dir;
+    RecordingWnd m_owner;
+    bool m_ownerEnabledDuring = true;
+    bool m_anyFile = false;
+};
+
+TEST_F(FileDialogTest, HookAnswersForTheDialog)
+{
+    SetFileDialogHook([](CString& path) {
+        path = "/tmp/chosen.bin";
+        return IDOK;
+    });
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, &m_owner);
+    EXPECT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(open.GetPathName(), "/tmp/chosen.bin");
+    SetFileDialogHook([](CString&) { return IDCANCEL; });
+    CFileDialog cancelled(TRUE);
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.GetPathName(), "");
+}
+
+TEST_F(FileDialogTest, ATypedNameThatDoesNotExistIsReturned)
+{
+    const std::string missing = m_dir + "/no such file.bin";
+    AnswerNextDialog(missing);
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, &m_owner);
+    EXPECT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(open.GetPathName(), missing.c_str());
+    EXPECT_TRUE(m_anyFile);
+    EXPECT_FALSE(m_ownerEnabledDuring);
+    EXPECT_TRUE(m_owner.IsWindowEnabled());
+}
+
+TEST_F(FileDialogTest, CancelGivesIdCancel)
+{
+    AnswerNextDialog("");
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, &m_owner);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    EXPECT_EQ(open.GetPathName(), "");
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// What a window procedure receives, step by step, against short expected
+// lists; the record is cleared between steps.
+#include <gtest/gtest.h>
+
+#include "TestWindows.h"
+#include "platform/PlatformTesting.h"
+
+using namespace platform_testing;
+
+namespace {
+
+using Seq = std::vector<UINT>;
+
+class SequenceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateTopLevel(m_top, 10, 10, 200, 100));
+        ProcessEvents();
+    }
+    // Everything but the mouse and the focus, which a window manager may add.
+    static Seq Core(const RecordingWnd& w)
+    {
+        Seq out;
+        for (const Received& r : w.m_log)
+            if (r.message != WM_MOUSEMOVE && r.message != WM_SETFOCUS && r.message != WM_KILLFOCUS)
+                out.push_back(r.message);
+        return out;
+    }
+    RecordingWnd m_top;
+};
+
+TEST_F(SequenceTest, CreateThenFirstPaint)
+{
+    ColourWnd child;
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 10, 10));
+    EXPECT_EQ(Core(child), (Seq{WM_CREATE}));
+    child.Clear();
+    ProcessEvents();
+    EXPECT_EQ(Core(child), (Seq{WM_ERASEBKGND, WM_PAINT}));
+    child.Clear();
+    ProcessEvents();
+    EXPECT_EQ(Core(child), Seq{});
+}
+
+TEST_F(SequenceTest, HiddenAtCreationPaintsWhenShown)
+{
+    ColourWnd child;
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 10, 10, 0));
+    ProcessEvents();
+    EXPECT_EQ(Core(child), (Seq{WM_CREATE}));
+    child.Clear();
+    child.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    EXPECT_EQ(Core(child), (Seq{WM_SHOWWINDOW, WM_ERASEBKGND, WM_PAINT}));
+}
+
+TEST_F(SequenceTest, InvalidationsCoalesceIntoOnePaint)
+{
+    ColourWnd child;
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 10, 10));
+    ProcessEvents();
+    child.Clear();
+    child.InvalidateRect(nullptr, FALSE);
+    child.InvalidateRect(nullptr, FALSE);
+    ProcessEvents();
+    EXPECT_EQ(Core(child), (Seq{WM_PAINT}));
+    child.Clear();
+    child.InvalidateRect(nullptr, TRUE);
+    child.InvalidateRect(nullptr, FALSE);
+    ProcessEvents();
+    EXPECT_EQ(Core(child), (Seq{WM_ERASEBKGND, WM_PAINT}));
+}
+
+TEST_F(SequenceTest, RecolourThenImmediateTextPaintsOnceWithoutErase)
+{
+    // As a label's SetColors then SetText: the pending erase is suppressed,
+    // the paint runs inside the call, and the next turn has nothing left.
+    ColourWnd child;
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 10, 10));
+    ProcessEvents();
+    child.Clear();
+    child.InvalidateRect(nullptr, TRUE);
+    child.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    EXPECT_EQ(Core(child), (Seq{WM_PAINT}));
+    ProcessEvents();
+    EXPECT_EQ(Core(child), (Seq{WM_PAINT}));
+}
+
+TEST_F(SequenceTest, UpdateNowOfAValidWindowWithoutInvalidatePaintsNothing)
+{
+    ColourWnd child;
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 10, 10));
+    ProcessEvents();
+    child.Clear();
+    child.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW);
+    EXPECT_EQ(Core(child), Seq{});
+}
+
+TEST_F(SequenceTest, DestroyParentFirstThenChildrenAndNcDestroyLast)
+{
+    std::vector<std::pair<char, UINT>> order;
+    struct Logger : RecordingWnd {
+        char name = '?';
+        std::vector<std::pair<char, UINT>>* order = nullptr;
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+        {
+            if (m == WM_DESTROY || m == WM_NCDESTROY)
+                order->push_back({name, m});
+            return RecordingWnd::WindowProc(m, w, l);
+        }
+    } parent, child;
+    parent.name = 'p';
+    child.name = 'c';
+    parent.order = child.order = &order;
+    ASSERT_TRUE(CreateChild(parent, m_top, 0, 0, 50, 50));
+    ASSERT_TRUE(CreateChild(child, parent, 0, 0, 10, 10));
+    parent.DestroyWindow();
+    EXPECT_EQ(order, (std::vector<std::pair<char, UINT>>{
+                         {'p', WM_DESTROY}, {'c', WM_DESTROY}, {'c', WM_NCDESTROY}, {'p', WM_NCDESTROY}}));
+    EXPECT_EQ(child.m_hWnd, nullptr);
+    EXPECT_EQ(parent.m_hWnd, nullptr);
+}
+
+TEST_F(SequenceTest, EnableShowMoveAndText)
+{
+    RecordingWnd child;
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 10, 10));
+    ProcessEvents();
+    child.Clear();
+    child.EnableWindow(FALSE);
+    child.EnableWindow(FALSE);  // no change, no message
+    EXPECT_EQ(Core(child), (Seq{WM_ENABLE}));
+    EXPECT_EQ(child.Last(WM_ENABLE)->wParam, WPARAM(FALSE));
+    child.Clear();
+    child.MoveWindow(5, 6, 20, 10);
+    EXPECT_EQ(Core(child), (Seq{WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(child.Last(WM_SIZE)->lParam, MAKELPARAM(20, 10));
+    child.Clear();
+    child.MoveWindow(5, 6, 20, 10);
+    EXPECT_EQ(Core(child), Seq{});
+    child.SetWindowText("abc");
+    child.ShowWindow(SW_HIDE);
+    EXPECT_EQ(Core(child), (Seq{WM_SETTEXT, WM_SHOWWINDOW}));
+    EXPECT_FALSE(child.IsWindowVisible());
+}
+
+TEST_F(SequenceTest, HidingAChildRepaintsTheParentUnderIt)
+{
+    ColourWnd parent(RGB(0, 0, 255));
+    ASSERT_TRUE(CreateChild(parent, m_top, 0, 0, 50, 50));
+    ColourWnd cover(RGB(255, 0, 0));
+    ASSERT_TRUE(CreateChild(cover, parent, 10, 10, 10, 10));
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 15, 15), RGB(255, 0, 0));
+    parent.Clear();
+    cover.ShowWindow(SW_HIDE);
+    ProcessEvents();
+    EXPECT_EQ(Core(parent), (Seq{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_EQ(Pixel(&m_top, 15, 15), RGB(0, 0, 255));
+}
+
+}  // namespace
