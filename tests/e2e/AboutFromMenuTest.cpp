@@ -39,7 +39,7 @@ std::vector<int> MenuTitleCentres(XScreen& screen, const WindowGeometry& main, i
     return centres;
 }
 
-TEST_F(AboutFromMenu, ShowsTheTextCentredOverTheMainWindowAndClosesWithEscape)
+TEST_F(AboutFromMenu, ShowsTheTextCentredClosesWithEscapeThenAltF4EndsTheProgram)
 {
     StartAndWaitForPaint();
     const int menuHeight = m_main.height - CLIENT_HEIGHT;
@@ -93,6 +93,18 @@ TEST_F(AboutFromMenu, ShowsTheTextCentredOverTheMainWindowAndClosesWithEscape)
         EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main));
         EXPECT_TRUE(m_program.Running());
     }
+
+    // The main window takes the keyboard again: Alt+F4 closes it, and the
+    // program ends with it.
+    Xdotool("mousemove " + std::to_string(m_main.x + m_main.width / 2) + " " +
+            std::to_string(ClientTop() + 200) + " key alt+F4");
+    bool ended = false;
+    for (int i = 0; i < 250 && !ended; ++i) {
+        ended = !m_program.Running();
+        if (!ended)
+            Xdotool("sleep 0.02");
+    }
+    EXPECT_TRUE(ended) << "Alt+F4 did not end the program";
 }
 
 }  // namespace
