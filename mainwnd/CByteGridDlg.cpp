@@ -1,6 +1,7 @@
 #include "mainwnd/CByteGridDlg.h"
 
 #include "app/CDialogAbout.h"
+#include "controls/CellMessages.h"
 #include "platform/CWinApp.h"
 #include "res/ResourceIds.h"
 
@@ -23,6 +24,13 @@ CByteGridDlg::~CByteGridDlg()
 BEGIN_MESSAGE_MAP(CByteGridDlg, CDialog)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
+    ON_WM_MOUSEMOVE()
+    ON_MESSAGE(WM_CELL_EDIT_HOVER, OnCellEditHover)
+    ON_MESSAGE(WM_CELL_EDIT_CHANGED, OnCellEditChanged)
+    ON_MESSAGE(WM_CELL_LABEL_HOVER, OnCellLabelHover)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
     ON_COMMAND(ID_ENCODING_WIN, OnEncodingWin)
     ON_COMMAND(ID_ENCODING_DOS, OnEncodingDos)
     ON_COMMAND(ID_HELP_ABOUT, OnHelpAbout)

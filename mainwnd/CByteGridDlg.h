@@ -10,6 +10,12 @@
 #include "view/CViewState.h"
 #include "view/Grid.h"
 
+// The highlighted cell, process-wide; changed only by SelectCell and
+// ClearSelection. Column and row mean something only while g_hasSelection.
+extern int g_selCol;
+extern int g_selRow;
+extern int g_hasSelection;
+
 class CByteGridDlg : public CDialog, public CViewState {
 public:
     explicit CByteGridDlg(CWnd* parent = nullptr);
@@ -17,6 +23,9 @@ public:
 
     // Key-down messages go to the navigation and never to the dialog
     // manager, so Tab, Enter and Escape mean nothing here.
+    // Closes an open file first, so that caption, menu, highlight and
+    // cells are reset while the window still exists.
+    BOOL DestroyWindow() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
 
@@ -33,6 +42,15 @@ public:
     // and changes nothing when the window has no menu, else 0.
     int SetEncoding(int encoding);
 
+    // Highlights a cell's row label, column header and character cell;
+    // unless highlightOnly, also focuses its hex cell with both digits
+    // selected. A column or row past the grid changes nothing, a negative
+    // one only removes the highlight. Returns 0.
+    int SelectCell(int column, int row, BOOL highlightOnly);
+    void ClearSelection();
+    // Closes the file and empties the view: 1 when no file was open, else 0.
+    int CloseFile();
+
     HICON m_hIcon;
     CCellLabel m_rowLabels[GRID_ROWS];
     CCellLabel m_colLabels[GRID_COLS];
@@ -47,6 +65,14 @@ public:
     CCellLabel m_percentLabel;
 
 protected:
+    void OnMouseMove(UINT flags, CPoint point);
+    LRESULT OnCellEditHover(WPARAM wParam, LPARAM lParam);
+    // Writes the typed byte into the file: 0 when written, 1 when ignored.
+    LRESULT OnCellEditChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellLabelHover(WPARAM wParam, LPARAM lParam);
+    void OnFileOpen();
+    void OnFileClose();
+    void OnFileSave();
     void OnEncodingWin();
     void OnEncodingDos();
     void OnHelpAbout();

@@ -1,0 +1,75 @@
+// The file commands and the end of the window's life: an open file is
+// always closed, and the view emptied, before the window goes.
+#include "mainwnd/CByteGridDlg.h"
+#include "platform/CFileDialog.h"
+#include "platform/CMenu.h"
+#include "res/ResourceIds.h"
+
+void CByteGridDlg::OnFileOpen()
+{
+    if (m_isOpen) {
+        CString question;
+        question.Format("Закрыть файл \"%s\"", m_path.GetString());
+        if (MessageBox(question, "Предупреждение", MB_YESNO) != IDYES)
+            return;
+        CloseFile();
+        if (m_isOpen)
+            return;
+    }
+
+    m_path.Empty();
+    m_fileLength = 0;
+    m_viewOffset = 0;
+
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
+                       nullptr, 0);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_path = dialog.GetPathName();
+
+    CFileException error;
+    if (!OpenForEditing(&error)) {
+        m_path.Empty();
+        char description[1024];
+        error.GetErrorMessage(description, sizeof description);
+        CString message;
+        message.Format("Ошибка открытия файла: %s", description);
+        MessageBox(message, "Ошибка", MB_OK);
+        return;
+    }
+
+    SetWindowText(m_baseCaption + ":  " + m_path);
+    if (CMenu* menu = GetMenu())
+        menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    m_isOpen = 1;
+    RefreshView();
+}
+
+int CByteGridDlg::CloseFile()
+{
+    if (!m_isOpen)
+        return 1;
+    CloseState();
+    if (CMenu* menu = GetMenu())
+        menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    SetWindowText(m_baseCaption);
+    ClearSelection();
+    RefreshView();
+    return 0;
+}
+
+void CByteGridDlg::OnFileClose()
+{
+    if (m_isOpen == 1)
+        CloseFile();
+}
+
+// Every typed byte is in the file already; the item stays grayed.
+void CByteGridDlg::OnFileSave() {}
+
+BOOL CByteGridDlg::DestroyWindow()
+{
+    if (m_isOpen)
+        CloseFile();
+    return CDialog::DestroyWindow();
+}
