@@ -13,51 +13,15 @@ constexpr const char* ABOUT_CAPTION = "О программе";
 
 using AboutFromMenu = ProgramUnderX;
 
-// The centres of the words of the menu bar, left to right, from the ink
-// of their letters.
-std::vector<int> MenuTitleCentres(XScreen& screen, const WindowGeometry& main, int menuHeight)
-{
-    const int width = 400;
-    const std::vector<std::uint32_t> bar = screen.Capture(main.x, main.y, width, menuHeight);
-    std::vector<int> centres;
-    int first = -1, last = -1;
-    for (int x = 0; x <= width; ++x) {
-        bool ink = false;
-        for (int y = 2; x < width && y < menuHeight - 2 && !ink; ++y)
-            ink = IsInk(bar[std::size_t(y) * width + x]);
-        if (ink) {
-            if (first < 0 || x - last > 8) {
-                if (first >= 0)
-                    centres.push_back(main.x + (first + last) / 2);
-                first = x;
-            }
-            last = x;
-        }
-    }
-    if (first >= 0)
-        centres.push_back(main.x + (first + last) / 2);
-    return centres;
-}
-
 TEST_F(AboutFromMenu, ShowsTheTextCentredClosesWithEscapeThenAltF4EndsTheProgram)
 {
     StartAndWaitForPaint();
-    const int menuHeight = m_main.height - CLIENT_HEIGHT;
-    ASSERT_GT(menuHeight, 0);
-    const std::vector<int> titles = MenuTitleCentres(*m_screen, m_main, menuHeight);
+    const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u) << "Файл, Отображение, Помощь";
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const std::string title =
-            std::to_string(titles[2]) + " " + std::to_string(m_main.y + menuHeight / 2);
-        // The menu opens under its title; its first and only item is About.
-        const std::string item =
-            std::to_string(titles[2] + 10) + " " + std::to_string(m_main.y + menuHeight + 10);
-        ASSERT_EQ(Xdotool("mousemove " + title + " click 1 sleep 0.3 mousemove " + item +
-                          " sleep 0.1 click 1")
-                      .status,
-                  0);
+        ChooseFirstItemOf(titles[2]);
         WindowGeometry about;
         ASSERT_TRUE(WaitForWindow(ABOUT_CAPTION, true, &about)) << "no About dialog";
         EXPECT_NEAR(about.x + about.width / 2.0, m_main.x + m_main.width / 2.0, 1.0);

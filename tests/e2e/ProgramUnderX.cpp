@@ -92,3 +92,48 @@ fs::path ProgramUnderX::Screenshot(const std::string& name)
     EXPECT_EQ(shot.status, 0) << shot.output;
     return png;
 }
+
+std::vector<int> ProgramUnderX::MenuTitleCentres()
+{
+    const int width = 400;
+    const int height = MenuHeight();
+    const std::vector<std::uint32_t> bar = m_screen->Capture(m_main.x, m_main.y, width, height);
+    std::vector<int> centres;
+    int first = -1, last = -1;
+    for (int x = 0; x < width && !bar.empty(); ++x) {
+        bool ink = false;
+        for (int y = 2; y < height - 2 && !ink; ++y)
+            ink = IsInk(bar[std::size_t(y) * width + x]);
+        if (!ink)
+            continue;
+        // Letters of one word stand closer than the words do.
+        if (first >= 0 && x - last > 8) {
+            centres.push_back(m_main.x + (first + last) / 2);
+            first = -1;
+        }
+        if (first < 0)
+            first = x;
+        last = x;
+    }
+    if (first >= 0)
+        centres.push_back(m_main.x + (first + last) / 2);
+    return centres;
+}
+
+void ProgramUnderX::ChooseFirstItemOf(int titleCentre)
+{
+    const std::string title =
+        std::to_string(titleCentre) + " " + std::to_string(m_main.y + MenuHeight() / 2);
+    // The menu opens right under its title.
+    const std::string item =
+        std::to_string(titleCentre + 10) + " " + std::to_string(m_main.y + MenuHeight() + 10);
+    const CommandResult r =
+        Xdotool("mousemove " + title + " click 1 sleep 0.3 mousemove " + item + " sleep 0.1 click 1");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+std::string ProgramUnderX::ScreenPointOf(const RECT& clientRect) const
+{
+    return std::to_string(m_main.x + (clientRect.left + clientRect.right) / 2) + " " +
+           std::to_string(ClientTop() + (clientRect.top + clientRect.bottom) / 2);
+}

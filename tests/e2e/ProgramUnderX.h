@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "XScreen.h"
@@ -42,6 +43,14 @@ protected:
     // a directory.
     std::filesystem::path Screenshot(const std::string& name);
     int ClientTop() const { return m_main.y + m_main.height - CLIENT_HEIGHT; }
+    int MenuHeight() const { return m_main.height - CLIENT_HEIGHT; }
+    // The screen x of the centres of the menu bar's titles, left to right,
+    // found from the ink of their letters.
+    std::vector<int> MenuTitleCentres();
+    // Clicks a title of the menu bar, then the first item of its menu.
+    void ChooseFirstItemOf(int titleCentre);
+    // The screen centre of a cell window of the grid.
+    std::string ScreenPointOf(const RECT& clientRect) const;
 
     std::filesystem::path m_dir;
     VirtualDisplay m_display;

@@ -1,0 +1,64 @@
+// The whole program with real X input: File > Open through the toolkit's
+// Open dialog, a hover over a character cell, two typed digits read back
+// from the file, and Alt+F4, after which the file is free again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ProgramUnderX.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+using OpenAndEdit = ProgramUnderX;
+
+TEST_F(OpenAndEdit, TypedDigitsLandInTheFileAndTheFileIsFreedOnExit)
+{
+    test_support::TempDir dir;
+    const std::string path = dir.CreateFile("data.bin", std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
+    StartAndWaitForPaint();
+    const std::vector<int> titles = MenuTitleCentres();
+    ASSERT_EQ(titles.size(), 3u);
+
+    ChooseFirstItemOf(titles[0]);
+    // The toolkit's own Open dialog; a typed name and Enter choose it.
+    WindowGeometry open;
+    ASSERT_TRUE(WaitForWindow("Open", true, &open)) << "no Open dialog";
+    Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the caption does not name the file";
+    EXPECT_TRUE(test_support::IsLocked(path));
+
+    // Hovering the character of offset 19 ('T') selects its hex cell.
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 3, 1)) + " sleep 0.2 type --delay 30 41");
+    std::uint8_t written = 0;
+    for (int i = 0; i < 100 && written != 0x41; ++i) {
+        written = test_support::ReadFileBytesAt(path, 19, 1).at(0);
+        if (written != 0x41)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(written, 0x41);
+    EXPECT_EQ(test_support::ReadFileBytes(path).size(), 36u);
+    EXPECT_EQ(test_support::ReadFileBytesAt(path, 18, 1).at(0), 'S');
+    EXPECT_EQ(test_support::ReadFileBytesAt(path, 20, 1).at(0), 'U');
+    // The highlight: row label 1 white on black.
+    const RECT rowLabel = RowLabelRect(ORIGIN, 1);
+    EXPECT_EQ(Hex(m_screen->RootPixel(m_main.x + rowLabel.left + 2, ClientTop() + rowLabel.top + 2)),
+              Hex(BLACK));
+    Screenshot("varnel-edit");
+
+    Xdotool("key alt+F4");
+    bool ended = false;
+    for (int i = 0; i < 250 && !ended; ++i) {
+        ended = !m_program.Running();
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ended) << "Alt+F4 did not end the program";
+    EXPECT_FALSE(test_support::IsLocked(path));
+    EXPECT_EQ(test_support::ReadFileBytesAt(path, 19, 1).at(0), 0x41);
+}
+
+}  // namespace
