@@ -1,5 +1,7 @@
 #include "platform/CFileException.h"
 
+#include "platform/CodePage.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -44,32 +46,6 @@ std::string Describe(int cause, const CString& path)
     return out;
 }
 
-bool IsValidUtf8(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t extra;
-        if (c < 0x80)
-            extra = 0;
-        else if ((c & 0xE0) == 0xC0)
-            extra = 1;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2;
-        else if ((c & 0xF8) == 0xF0)
-            extra = 3;
-        else
-            return false;
-        if (i + extra >= s.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 CFileException::CFileException(int cause, LONG osError, LPCTSTR fileName)
@@ -94,7 +70,7 @@ BOOL CFileException::GetErrorMessage(LPTSTR buffer, UINT maxChars, UINT* helpCon
         n = maxChars - 1;
         // A cut through a UTF-8 path must not leave half a character, or
         // the whole text would no longer read as UTF-8.
-        if (IsValidUtf8(text))
+        if (IsValidUtf8(text.data(), int(text.size())))
             while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
                 --n;
     }

@@ -67,6 +67,8 @@ constexpr std::array<unsigned char, 128> kOemToAnsi = {
     0xB0, 0x95, 0xB7, 0x76, 0xB9, 0xA4, 0x23, 0xA0,  // 0xF8
 };
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t u)
 {
     if (u < 0x80) {
@@ -86,9 +88,9 @@ void AppendUtf8(std::string& out, char32_t u)
     }
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool IsValidUtf8(const unsigned char* s, int n)
+bool IsValidUtf8(const char* text, int n)
 {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
     int i = 0;
     while (i < n) {
         unsigned char c = s[i];
@@ -121,7 +123,15 @@ bool IsValidUtf8(const unsigned char* s, int n)
     return true;
 }
 
-}  // namespace
+int UnicodeToCp1251(char32_t u)
+{
+    if (u < 0x80)
+        return int(u);
+    for (std::size_t i = 0; i < kCp1251.size(); ++i)
+        if (kCp1251[i] == u)
+            return int(0x80 + i);
+    return -1;
+}
 
 char32_t Cp1251ToUnicode(BYTE b) { return b < 0x80 ? char32_t(b) : char32_t(kCp1251[b - 0x80]); }
 
@@ -142,7 +152,7 @@ std::string DisplayTextToUtf8(const char* text, int length)
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     if (length <= 0)
         return {};
-    if (IsValidUtf8(s, length))
+    if (IsValidUtf8(text, length))
         return std::string(text, std::size_t(length));
     std::string out;
     out.reserve(std::size_t(length) * 2);

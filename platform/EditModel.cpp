@@ -16,37 +16,6 @@ bool HasHighBytes(std::string_view s)
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-void AppendUtf8(std::string& out, char32_t u)
-{
-    if (u < 0x80) {
-        out += char(u);
-    } else if (u < 0x800) {
-        out += char(0xC0 | (u >> 6));
-        out += char(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += char(0xE0 | (u >> 12));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    } else {
-        out += char(0xF0 | (u >> 18));
-        out += char(0x80 | ((u >> 12) & 0x3F));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    }
-}
-
-// The byte of code page 1251 for a character, or 0 when it has none.
-BYTE ToCp1251(char32_t u)
-{
-    if (u < 0x80)
-        return BYTE(u);
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        if (Cp1251ToUnicode(BYTE(b)) == u)
-            return BYTE(b);
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool EditModel::IsUtf8() const
@@ -271,7 +240,7 @@ std::string EditModel::EncodeInput(std::u32string_view text) const
     bool utf8 = textUtf8 && (HasHighBytes(before) || HasHighBytes(after));
     if (textUtf8 && !utf8) {
         utf8 = std::any_of(text.begin(), text.end(),
-                           [](char32_t u) { return u >= 0x80 && ToCp1251(u) == 0; });
+                           [](char32_t u) { return u >= 0x80 && UnicodeToCp1251(u) < 0; });
     }
     std::string out;
     for (char32_t u : text) {
@@ -281,8 +250,8 @@ std::string EditModel::EncodeInput(std::u32string_view text) const
                 u = U'?';
             AppendUtf8(out, u);
         } else {
-            const BYTE b = ToCp1251(u);
-            out += b != 0 || u == 0 ? char(b) : '?';
+            const int b = UnicodeToCp1251(u);
+            out += b >= 0 ? char(b) : '?';
         }
     }
     return out;

@@ -52,24 +52,6 @@ WindowRecord* HitTest(WindowRecord* rec, int x, int y)
     return rec;
 }
 
-// A typed character as the byte the program reads: ASCII as it is, any
-// other as its code page 1251 byte; -1 when 1251 has none.
-int CharByte(char32_t c)
-{
-    static const std::array<char32_t, 128> upper = [] {
-        std::array<char32_t, 128> t{};
-        for (int b = 0x80; b < 0x100; ++b)
-            t[std::size_t(b - 0x80)] = Cp1251ToUnicode(BYTE(b));
-        return t;
-    }();
-    if (c < 0x80)
-        return int(c);
-    for (std::size_t i = 0; i < upper.size(); ++i)
-        if (upper[i] == c)
-            return int(0x80 + i);
-    return -1;
-}
-
 }  // namespace
 
 void SetModifierState(UINT modifiers) { g_modifiers = modifiers; }
@@ -118,7 +100,8 @@ void RouteKey(HWND top, bool down, UINT vk, bool autoRepeat, const std::u32strin
         return;
     // A key the table has no code for still types its text.
     for (char32_t c : text) {
-        const int b = CharByte(c);
+        // A typed character is the byte the program reads: its 1251 byte.
+        const int b = UnicodeToCp1251(c);
         if (b < 0 || !Record(hwnd))
             continue;
         MSG msg{hwnd, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(b), lParam, MessageTime(), {0, 0}};

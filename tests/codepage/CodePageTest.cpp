@@ -148,3 +148,11 @@ TEST(DisplayTextToUtf8, EveryHighByteAloneIsItsCharacterIn1251)
 }
 
 }  // namespace
+
+TEST(UnicodeToCp1251, IsTheInverseOfTheDecoderAndRefusesTheRest)
+{
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(UnicodeToCp1251(Cp1251ToUnicode(BYTE(b))), b) << "byte " << b;
+    EXPECT_EQ(UnicodeToCp1251(U'\u2500'), -1);  // box drawing: not in 1251
+    EXPECT_EQ(UnicodeToCp1251(U'\u00E9'), -1);  // e acute: not in 1251
+}
