@@ -60,6 +60,8 @@ std::intptr_t CDialog::DoModal()
         ShowWindow(SW_HIDE);
     if (disabledOwner && Record(owner))
         EnableHandle(owner, true);
+    if (Record(owner))
+        ReactivateTopLevel(owner);
     if (Record(focusBefore))
         SetFocusWindow(focusBefore);
     // The program's override closes what it must before the window goes.

@@ -66,5 +66,7 @@ std::intptr_t CFileDialog::DoModal()
     }
     if (disabled && Record(ownerHandle))
         EnableHandle(ownerHandle, true);
+    if (Record(ownerHandle))
+        ReactivateTopLevel(ownerHandle);
     return result;
 }

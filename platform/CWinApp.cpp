@@ -2,6 +2,8 @@
 #include "platform/CWinApp.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QIcon>
 #include <QPixmap>
 
@@ -114,6 +116,11 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     if (!QCoreApplication::instance())
         ownApp = new QApplication(count, args);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The program speaks Russian whatever the user's locale: so do the
+    // toolkit's own dialogs (Open, the message box buttons).
+    static QTranslator toolkitTexts;
+    if (toolkitTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
     CWinApp* app = AfxGetApp();
     int result = 0;
     if (app) {

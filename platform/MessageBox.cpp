@@ -70,6 +70,9 @@ int platform_internal::ShowMessageBox(QWidget* owner, LPCTSTR text, LPCTSTR capt
     }
     box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
+    // Without a window manager nothing gives the owner the keyboard back.
+    if (owner)
+        owner->window()->activateWindow();
     QAbstractButton* clicked = box.clickedButton();
     if (yes && clicked == yes)
         return IDYES;

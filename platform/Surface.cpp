@@ -335,6 +335,16 @@ QWidget* SurfaceWidget(WindowRecord* top) { return top && top->top ? top->top->s
 
 int TopFlushCount(WindowRecord* top) { return top && top->top ? top->top->flushes : 0; }
 
+void ReactivateTopLevel(HWND hwnd)
+{
+    WindowRecord* top = RootOf(Record(hwnd));
+    if (QWidget* w = TopWidget(top)) {
+        w->activateWindow();
+        if (QWidget* surface = SurfaceWidget(top))
+            surface->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
 QWidget* OwnerWidgetOf(HWND hwnd)
 {
     if (QWidget* w = TopWidget(RootOf(Record(hwnd))))

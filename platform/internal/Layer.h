@@ -91,6 +91,9 @@ QImage* TopImage(WindowRecord* top);
 QWidget* TopWidget(WindowRecord* top);
 QWidget* SurfaceWidget(WindowRecord* top);
 int TopFlushCount(WindowRecord* top);
+// Gives a top-level window the keyboard again after a modal window owned
+// by it has gone: without a window manager nothing else does.
+void ReactivateTopLevel(HWND hwnd);
 // The toolkit widget that owns boxes shown for a window (its top-level).
 QWidget* OwnerWidgetOf(HWND hwnd);
 

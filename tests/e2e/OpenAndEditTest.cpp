@@ -23,9 +23,10 @@ TEST_F(OpenAndEdit, TypedDigitsLandInTheFileAndTheFileIsFreedOnExit)
     ASSERT_EQ(titles.size(), 3u);
 
     ChooseFirstItemOf(titles[0]);
-    // The toolkit's own Open dialog; a typed name and Enter choose it.
+    // The toolkit's own Open dialog, in Russian like the rest; a typed
+    // name and Enter choose it.
     WindowGeometry open;
-    ASSERT_TRUE(WaitForWindow("Open", true, &open)) << "no Open dialog";
+    ASSERT_TRUE(WaitForWindow("Открыть", true, &open)) << "no Open dialog";
     Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the caption does not name the file";
