@@ -21,11 +21,11 @@ public:
     explicit CByteGridDlg(CWnd* parent = nullptr);
     ~CByteGridDlg() override;
 
-    // Key-down messages go to the navigation and never to the dialog
-    // manager, so Tab, Enter and Escape mean nothing here.
     // Closes an open file first, so that caption, menu, highlight and
     // cells are reset while the window still exists.
     BOOL DestroyWindow() override;
+    // Key-down messages go to the navigation and never to the dialog
+    // manager, so Tab, Enter and Escape mean nothing here.
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
 

@@ -49,12 +49,23 @@ int CByteGridDlg::CloseFile()
 {
     if (!m_isOpen)
         return 1;
-    CloseState();
+    // A failing close still leaves no file open: the window says so before
+    // the failure is reported.
+    bool closeFailed = false;
+    CFileException failure;
+    try {
+        CloseState();
+    } catch (const CFileException& e) {
+        closeFailed = true;
+        failure = e;
+    }
     if (CMenu* menu = GetMenu())
         menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     SetWindowText(m_baseCaption);
     ClearSelection();
     RefreshView();
+    if (closeFailed)
+        throw failure;
     return 0;
 }
 

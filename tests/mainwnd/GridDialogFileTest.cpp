@@ -1,6 +1,7 @@
 // The file commands through the menu's WM_COMMAND, with the Open dialog
 // and the message boxes answered by hooks, and the end of the window.
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 #include "GridDialogFixture.h"
@@ -222,6 +223,21 @@ TEST_F(GridFileTest, DestroyingTheWindowClosesTheFileFirst)
     EXPECT_EQ(dlg.m_captionAtDestroy, "Varnel");
     EXPECT_FALSE(test_support::IsLocked(path));
     EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(GridFileTest, AFailingCloseIsReportedAndStillLeavesTheEmptyView)
+{
+    const std::string path = m_files.CreateFile("close.bin", std::string(100, 'C'));
+    OpenByCommand(path);
+    ASSERT_EQ(m_dlg.m_isOpen, 1);
+    // The descriptor goes behind the file object's back, so its close fails.
+    ASSERT_EQ(::close(m_dlg.m_file.m_hFile), 0);
+
+    Command(ID_FILE_CLOSE);
+
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find(path), std::string::npos) << m_boxes[0].text;
+    ExpectNoFileState();
 }
 
 }  // namespace
