@@ -8,6 +8,8 @@ public:
     CPoint() : POINT{0, 0} {}
     CPoint(int x0, int y0) : POINT{x0, y0} {}
     CPoint(const POINT& p) : POINT(p) {}  // NOLINT
+    bool operator==(const POINT& p) const { return x == p.x && y == p.y; }
+    bool operator!=(const POINT& p) const { return !(*this == p); }
 };
 
 class CRect : public RECT {
@@ -22,4 +24,10 @@ public:
     CPoint TopLeft() const { return CPoint(left, top); }
     operator LPRECT() { return this; }              // NOLINT
     operator const RECT*() const { return this; }   // NOLINT
+    // Without these a comparison would still compile, through the pointer
+    // conversions, and compare addresses.
+    bool operator==(const RECT& r) const {
+        return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
+    }
+    bool operator!=(const RECT& r) const { return !(*this == r); }
 };
