@@ -90,7 +90,9 @@ LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return rec->proc ? rec->proc(hwnd, message, wParam, lParam) : 0;
     } catch (CException& e) {
         e.ReportError();
-    } catch (std::exception&) {
+    } catch (...) {
+        // Anything else (a std::exception, or a thrown value of any type)
+        // would otherwise unwind into the toolkit's event loop.
         ReportUnknownFailure();
     }
     return 0;
@@ -102,7 +104,9 @@ void RunGuarded(const std::function<void()>& work)
         work();
     } catch (CException& e) {
         e.ReportError();
-    } catch (std::exception&) {
+    } catch (...) {
+        // Anything else (a std::exception, or a thrown value of any type)
+        // would otherwise unwind into the toolkit's event loop.
         ReportUnknownFailure();
     }
 }

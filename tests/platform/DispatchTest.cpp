@@ -5,6 +5,7 @@
 #include "TestWindows.h"
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/CException.h"
@@ -195,6 +196,40 @@ TEST_F(DispatchTest, AnExceptionInAHandlerShowsTheErrorBoxAndTheLoopGoesOn)
     EXPECT_EQ(m_boxes.size(), 3u);
     MouseMove(&m_parent, 100, 60);
     EXPECT_EQ(m_parent.Count(WM_MOUSEMOVE), 1);
+}
+
+// Not only the layer's own exceptions: whatever a handler lets out stops
+// at the dispatch, so none of it unwinds into the toolkit.
+TEST_F(DispatchTest, AnyThrownValueStopsAtTheDispatch)
+{
+    class Thrower : public RecordingWnd {
+    public:
+        std::function<void()> m_throw;
+        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override
+        {
+            if (message == WM_TEST_PING)
+                m_throw();
+            return RecordingWnd::WindowProc(message, w, l);
+        }
+    } thrower;
+    ASSERT_TRUE(CreateChild(thrower, m_parent, 0, 0, 50, 50));
+    const std::vector<std::function<void()>> throws = {
+        [] { throw std::runtime_error("std"); },
+        [] { throw 42; },
+        [] { throw "text"; },
+    };
+    for (std::size_t i = 0; i < throws.size(); ++i) {
+        thrower.m_throw = throws[i];
+        LRESULT result = -1;
+        EXPECT_NO_THROW(result = thrower.SendMessage(WM_TEST_PING, 0, 0)) << i;
+        EXPECT_EQ(result, 0) << i;
+        EXPECT_EQ(m_boxes.size(), i + 1) << i;
+    }
+    // From the queue, where the toolkit's loop is the caller.
+    thrower.m_throw = [] { throw 7; };
+    thrower.PostMessage(WM_TEST_PING, 0, 0);
+    EXPECT_NO_THROW(ProcessEvents());
+    EXPECT_EQ(m_boxes.size(), throws.size() + 1);
 }
 
 TEST_F(DispatchTest, DeadHandlesAreHarmless)
