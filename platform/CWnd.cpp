@@ -121,9 +121,14 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
-    if (Record(m_hWnd))
-        DestroyHandle(m_hWnd);
-    // A window that outlives its object (destroyed elsewhere) forgets it.
+    const HWND hwnd = m_hWnd;
+    if (Record(hwnd))
+        DestroyHandle(hwnd);
+    // An object deleted by its own WM_DESTROY or WM_NCDESTROY handler leaves
+    // a window that is still on its way out: it must not reach this object
+    // again.
+    if (WindowRecord* rec = Record(hwnd); rec && rec->wnd == this)
+        rec->wnd = nullptr;
     m_hWnd = nullptr;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWindows.h"
+#include <cstring>
+#include <new>
 #include "platform/PlatformTesting.h"
 
 using namespace platform_testing;
@@ -120,6 +122,45 @@ TEST_F(SequenceTest, DestroyParentFirstThenChildrenAndNcDestroyLast)
                          {'p', WM_DESTROY}, {'c', WM_DESTROY}, {'c', WM_NCDESTROY}, {'p', WM_NCDESTROY}}));
     EXPECT_EQ(child.m_hWnd, nullptr);
     EXPECT_EQ(parent.m_hWnd, nullptr);
+}
+
+// A window object that ends itself in its WM_DESTROY or WM_NCDESTROY handler
+// (as a self-deleting window does): the layer must not touch it afterwards.
+// The object lives in storage of its own that is scribbled over once it is
+// gone, so a late write or call through it shows.
+TEST_F(SequenceTest, AnObjectEndedByItsOwnDestroyHandlerIsNotTouchedAgain)
+{
+    struct SelfEnding : RecordingWnd {
+        UINT endOn = 0;
+        unsigned char* storage = nullptr;
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+        {
+            const LRESULT r = RecordingWnd::WindowProc(m, w, l);
+            if (m == endOn) {
+                unsigned char* bytes = storage;
+                this->~SelfEnding();
+                std::memset(bytes, 0x5A, sizeof(SelfEnding));
+            }
+            return r;
+        }
+    };
+    for (UINT endOn : {UINT(WM_DESTROY), UINT(WM_NCDESTROY)}) {
+        alignas(SelfEnding) unsigned char storage[sizeof(SelfEnding)];
+        auto* wnd = new (storage) SelfEnding;
+        wnd->endOn = endOn;
+        wnd->storage = storage;
+        ColourWnd child;
+        ASSERT_TRUE(CreateChild(*wnd, m_top, 0, 0, 50, 50));
+        ASSERT_TRUE(CreateChild(child, *wnd, 0, 0, 10, 10));
+        const HWND hwnd = wnd->m_hWnd;
+        EXPECT_TRUE(wnd->DestroyWindow());
+        EXPECT_EQ(CWnd::FromHandle(hwnd), nullptr);
+        EXPECT_EQ(child.m_hWnd, nullptr);
+        bool untouched = true;
+        for (unsigned char b : storage)
+            untouched = untouched && b == 0x5A;
+        EXPECT_TRUE(untouched) << "written to after its end, ending on " << endOn;
+    }
 }
 
 TEST_F(SequenceTest, EnableShowMoveAndText)
