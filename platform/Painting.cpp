@@ -77,10 +77,14 @@ void PaintOne(WindowRecord* rec)
             EndPaint(rec, dc);
         }
     }
-    if (Record(hwnd))
+    unsigned before = 0;
+    if (WindowRecord* r = Record(hwnd)) {
+        before = r->invalidations;
         CallWindow(hwnd, WM_PAINT, 0, 0);
-    // A handler that did not validate is not asked again and again.
-    if (WindowRecord* r = Record(hwnd))
+    }
+    // A handler that did not validate is not asked again and again; but
+    // what was invalidated while it painted is painted at the next pass.
+    if (WindowRecord* r = Record(hwnd); r && r->invalidations == before)
         r->invalid = r->erase = false;
     RequestFlush(Record(rootHandle));
 }
@@ -124,6 +128,7 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
         r = RECT{0, 0, 0, 0};
     rec->update = rec->invalid ? Union(rec->update, r) : r;
     rec->invalid = true;
+    ++rec->invalidations;
     if (erase)
         rec->erase = true;
     SchedulePaintPass();

@@ -34,6 +34,7 @@ struct WindowRecord {
     bool invalid = false;
     bool erase = false;
     RECT update{};  // client coordinates, meaningful while invalid
+    unsigned invalidations = 0;  // counts InvalidateWindow calls
     TopLevel* top = nullptr;  // only for top-level windows
     HMENU menu = nullptr;
     HICON icons[2]{};

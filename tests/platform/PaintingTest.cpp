@@ -110,6 +110,35 @@ TEST_F(PaintTest, UpdateNowPaintsBeforeItReturnsInvalidateOnlyAtTheNextTurn)
     EXPECT_EQ(FlushCount(&m_top), flushes + 2);
 }
 
+// A window that changes while it paints (it invalidates itself after its
+// paint DC has validated it) is painted again, as the change asks.
+TEST_F(PaintTest, AnInvalidationWhilePaintingIsNotLost)
+{
+    class Changing : public ColourWnd {
+    public:
+        bool m_changeWhilePainting = false;
+        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override
+        {
+            const LRESULT r = ColourWnd::WindowProc(message, w, l);
+            if (message == WM_PAINT && m_changeWhilePainting) {
+                m_changeWhilePainting = false;
+                m_colour = kGreen;
+                Invalidate(FALSE);
+            }
+            return r;
+        }
+    } child;
+    child.m_colour = kRed;
+    ASSERT_TRUE(CreateChild(child, m_top, 10, 10, 20, 20));
+    ProcessEvents();
+    ASSERT_EQ(Pixel(&m_top, 15, 15), kRed);
+    child.m_changeWhilePainting = true;
+    child.Invalidate(FALSE);
+    ProcessEvents();
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 15, 15), kGreen);
+}
+
 TEST_F(PaintTest, ManyImmediatePaintsCostOneFlush)
 {
     std::vector<std::unique_ptr<ColourWnd>> cells;
