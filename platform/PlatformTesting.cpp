@@ -186,6 +186,8 @@ bool SaveSurface(CWnd* topLevel, const char* pngPath)
 
 int FlushCount(CWnd* topLevel) { return TopFlushCount(TopOf(topLevel)); }
 
+int TimerObjectCount() { return platform_internal::TimerObjectCount(); }
+
 void CloseWindow(CWnd* topLevel)
 {
     if (QWidget* w = TopWidget(TopOf(topLevel)))

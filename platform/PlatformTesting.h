@@ -42,6 +42,9 @@ int SurfaceHeight(CWnd* topLevel);
 bool SaveSurface(CWnd* topLevel, const char* pngPath);
 // How many times the surface has been flushed to the screen.
 int FlushCount(CWnd* topLevel);
+// The toolkit timer objects behind window timers, those waiting for their
+// deletion included.
+int TimerObjectCount();
 
 // The toolkit's close of a top-level window (its close box).
 void CloseWindow(CWnd* topLevel);

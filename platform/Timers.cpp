@@ -13,6 +13,13 @@ namespace {
 
 using TimerKey = std::pair<HWND, std::uintptr_t>;
 
+// Every toolkit timer of the layer, live or waiting to be deleted.
+QObject& TimerHolder()
+{
+    static auto* holder = new QObject;
+    return *holder;
+}
+
 std::map<TimerKey, QTimer*>& Timers()
 {
     static auto* timers = new std::map<TimerKey, QTimer*>;
@@ -41,6 +48,8 @@ void KillTimersOf(HWND hwnd)
     }
 }
 
+int TimerObjectCount() { return int(TimerHolder().children().size()); }
+
 }  // namespace platform_internal
 
 using namespace platform_internal;
@@ -49,9 +58,15 @@ std::uintptr_t CWnd::SetTimer(std::uintptr_t id, UINT elapse, void*)
 {
     if (!Record(m_hWnd))
         return 0;
-    Kill(m_hWnd, id);
-    auto* timer = new QTimer;
     const HWND hwnd = m_hWnd;
+    // The same timer again (the caret's, at every keystroke) restarts it:
+    // a new toolkit timer each time would pile up old ones until the
+    // event loop got round to deleting them.
+    if (auto it = Timers().find(TimerKey{hwnd, id}); it != Timers().end()) {
+        it->second->start(int(elapse));
+        return id ? id : 1;
+    }
+    auto* timer = new QTimer(&TimerHolder());
     QObject::connect(timer, &QTimer::timeout, [hwnd, id] {
         RunGuarded([hwnd, id] {
             if (!Record(hwnd)) {

@@ -111,6 +111,8 @@ void SetCaptureWindow(HWND hwnd);
 // disabled.
 void ForgetInputOf(WindowRecord* rec);
 void KillTimersOf(HWND hwnd);
+// The toolkit timer objects that exist, those not yet deleted included.
+int TimerObjectCount();
 constexpr UINT kAltModifier = 0x10000;
 
 // ---- KeyMap.cpp

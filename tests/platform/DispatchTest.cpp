@@ -173,6 +173,22 @@ TEST_F(DispatchTest, TimersTickUntilKilled)
     EXPECT_EQ(m_parent.Last(WM_TIMER)->wParam, WPARAM(5));
 }
 
+// The caret's timer is set again at every keystroke: that restarts it, and
+// leaves no toolkit timers behind waiting for the event loop to delete them.
+TEST_F(DispatchTest, SettingATimerAgainRestartsItWithoutANewOne)
+{
+    const int before = TimerObjectCount();
+    for (int i = 0; i < 100; ++i)
+        m_parent.SetTimer(9, 10000);
+    EXPECT_EQ(TimerObjectCount(), before + 1);
+    // Still one timer, running at the last interval.
+    m_parent.SetTimer(9, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ProcessEvents();
+    EXPECT_GE(m_parent.m_timers, 1);
+    m_parent.KillTimer(9);
+}
+
 TEST_F(DispatchTest, AnExceptionInAHandlerShowsTheErrorBoxAndTheLoopGoesOn)
 {
     m_parent.m_throw = true;
