@@ -2,6 +2,7 @@
 #include "ControlsFixture.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "controls/CellMessages.h"
 #include "platform/CFont.h"
@@ -91,6 +92,9 @@ TEST_F(CellLabelMouse, ADisabledLabelHearsNothing)
 namespace {
 
 using CellLabelState = ControlsTest;
+
+// A label owns its font; a copy would delete it twice.
+static_assert(!std::is_copy_constructible_v<CCellLabel> && !std::is_copy_assignable_v<CCellLabel>);
 
 // Every label draws in one font: a 14-pixel cell of Tahoma, everything
 // else left to the font mapper.
