@@ -65,6 +65,8 @@ class FailingCloseObserver : public CWnd {
 public:
     std::string m_path;
     bool m_opened = false;
+    bool m_closeSent = false;
+    bool m_closeIgnored = false;
     int m_ticks = 0;
 
 protected:
@@ -76,13 +78,18 @@ protected:
                 KillTimer(1);
             return 0;
         }
-        KillTimer(1);
+        if (m_closeSent) {
+            // Alt+F4 did not close it: end the run instead of hanging.
+            KillTimer(1);
+            m_closeIgnored = true;
+            dlg->EndDialog(IDABORT);
+            return 0;
+        }
+        m_closeSent = true;
         dlg->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
         m_opened = dlg->m_isOpen == 1;
         if (m_opened)
             ::close(dlg->m_file.m_hFile);
-        else
-            dlg->EndDialog(IDABORT);
         platform_testing::Key(dlg, VK_F4, "", platform_testing::ALT_MODIFIER);
         return 0;
     }
@@ -139,6 +146,7 @@ TEST(ProgramLife, AFailingCloseAtTheEndLeavesNoPointerToTheGoneDialog)
 
     EXPECT_THROW(g_app.InitInstance(), CFileException);
     EXPECT_TRUE(observer.m_opened);
+    EXPECT_FALSE(observer.m_closeIgnored) << "Alt+F4 did not close the main window";
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 
     platform_testing::SetFileDialogHook(nullptr);
