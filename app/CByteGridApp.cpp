@@ -19,11 +19,16 @@ BOOL CByteGridApp::InitInstance()
     // Names where settings would be kept; the program keeps none.
     SetRegistryKey("Local AppWizard-Generated Applications");
 
+    // The dialog object ends with this scope; leave no pointer to it
+    // behind for the framework's shut-down, nor for the report of a
+    // failure that ends the modal run (a failing close of the file).
+    struct MainWindowReset {
+        CWnd*& pointer;
+        ~MainWindowReset() { pointer = nullptr; }
+    };
     CByteGridDlg dialog;
+    MainWindowReset reset{m_pMainWnd};
     m_pMainWnd = &dialog;
     dialog.DoModal();
-    // The dialog object ends with this scope; leave no pointer to it
-    // behind for the framework's shut-down.
-    m_pMainWnd = nullptr;
     return FALSE;
 }

@@ -14,6 +14,9 @@ class CCellLabel : public CWnd {
 public:
     CCellLabel();
     ~CCellLabel() override;
+    // It owns its font: a copy would delete it twice.
+    CCellLabel(const CCellLabel&) = delete;
+    CCellLabel& operator=(const CCellLabel&) = delete;
 
     // The setters return 0.
     int SetCell(int column, int row);

@@ -17,8 +17,14 @@ CByteGridDlg::~CByteGridDlg()
 {
     // The modal loop destroys the window; a dialog used without it must
     // not outlive its child windows' objects.
-    if (m_hWnd != nullptr)
+    if (m_hWnd == nullptr)
+        return;
+    // A destructor has no one to report a failing close to; the window
+    // is gone either way.
+    try {
         DestroyWindow();
+    } catch (...) {
+    }
 }
 
 BEGIN_MESSAGE_MAP(CByteGridDlg, CDialog)

@@ -80,7 +80,15 @@ void CByteGridDlg::OnFileSave() {}
 
 BOOL CByteGridDlg::DestroyWindow()
 {
-    if (m_isOpen)
-        CloseFile();
+    if (m_isOpen) {
+        // A failing close must not keep the window alive: it goes first,
+        // then the failure is passed on to be reported.
+        try {
+            CloseFile();
+        } catch (...) {
+            CDialog::DestroyWindow();
+            throw;
+        }
+    }
     return CDialog::DestroyWindow();
 }

@@ -71,6 +71,10 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     const int value = m_hexEdits[column][row].GetByteValue();
     if (value == -1)
         return 1;
+    // A cell past the end is never written (the file does not grow), so
+    // its change is not reported as written either.
+    if (!IsInsideFile(CellOffset(column, row)))
+        return 1;
     // No refresh: the page and the character cell catch up at the next one.
     WriteCellByte(column, row, BYTE(value & 0xFF));
     return 0;

@@ -1,7 +1,11 @@
 // What a label tells its parent about the mouse, from real mouse input.
 #include "ControlsFixture.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "controls/CellMessages.h"
+#include "platform/CFont.h"
 #include "platform/PlatformTesting.h"
 
 namespace pt = platform_testing;
@@ -81,6 +85,39 @@ TEST_F(CellLabelMouse, ADisabledLabelHearsNothing)
     pt::ProcessEvents();
 
     EXPECT_TRUE(m_parent.m_log.empty()) << testing::PrintToString(m_parent.m_log);
+}
+
+}  // namespace
+
+namespace {
+
+using CellLabelState = ControlsTest;
+
+// A label owns its font; a copy would delete it twice.
+static_assert(!std::is_copy_constructible_v<CCellLabel> && !std::is_copy_assignable_v<CCellLabel>);
+
+// Every label draws in one font: a 14-pixel cell of Tahoma, everything
+// else left to the font mapper.
+TEST_F(CellLabelState, ANewLabelMakesItsFontFromTahomaOfFourteenPixelCells)
+{
+    LOGFONT expected;
+    std::memset(&expected, 0, sizeof expected);
+    expected.lfHeight = 14;
+    expected.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(expected.lfFaceName, "Tahoma");
+
+    CCellLabel label;
+    EXPECT_EQ(std::memcmp(&label.m_logFont, &expected, sizeof expected), 0);
+    ASSERT_NE(label.m_pFont, nullptr);
+    LOGFONT made;
+    ASSERT_NE(label.m_pFont->GetLogFont(&made), 0);
+    EXPECT_EQ(std::memcmp(&made, &expected, sizeof expected), 0);
+    EXPECT_EQ(label.m_bkColor, COLORREF(0xFFFFFF));
+    EXPECT_EQ(label.m_textColor, COLORREF(0));
+    EXPECT_EQ(label.m_align, 0);
+    EXPECT_EQ(label.m_col, -1);
+    EXPECT_EQ(label.m_row, -1);
+    EXPECT_TRUE(label.m_text.IsEmpty());
 }
 
 }  // namespace

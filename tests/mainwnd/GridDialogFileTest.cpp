@@ -225,6 +225,22 @@ TEST_F(GridFileTest, DestroyingTheWindowClosesTheFileFirst)
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+TEST_F(GridFileTest, AFailingCloseStillDestroysTheWindowAndIsPassedOn)
+{
+    const std::string path = m_files.CreateFile("gone.bin", PatternBytes(400));
+    DestroyWatchingDlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless());
+    m_choice = path;
+    dlg.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    ASSERT_EQ(dlg.m_isOpen, 1);
+    ASSERT_EQ(::close(dlg.m_file.m_hFile), 0);
+
+    EXPECT_THROW(dlg.DestroyWindow(), CFileException);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_openAtDestroy, 0);
+    EXPECT_EQ(dlg.m_captionAtDestroy, "Varnel");
+}
+
 TEST_F(GridFileTest, AFailingCloseIsReportedAndStillLeavesTheEmptyView)
 {
     const std::string path = m_files.CreateFile("close.bin", std::string(100, 'C'));

@@ -87,10 +87,15 @@ TEST_F(GridDialogTest, HexCellsShareTheTwelvePixelTahomaAndTakeTwoCharacters)
 {
     LOGFONT font;
     ASSERT_NE(m_dlg.m_editFont.GetLogFont(&font), 0);
+    LOGFONT expected;
+    std::memset(&expected, 0, sizeof expected);
+    expected.lfHeight = -12;
+    expected.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(expected.lfFaceName, "Tahoma");
+    // Every other field zero: weight, quality, pitch and the rest are the
+    // font mapper's.
+    EXPECT_EQ(std::memcmp(&font, &expected, sizeof expected), 0);
     EXPECT_EQ(font.lfHeight, -12);
-    EXPECT_EQ(font.lfWidth, 0);
-    EXPECT_EQ(font.lfWeight, 0);
-    EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
     EXPECT_STREQ(font.lfFaceName, "Tahoma");
     for (int c = 0; c < GRID_COLS; ++c)
         for (int r = 0; r < GRID_ROWS; ++r) {

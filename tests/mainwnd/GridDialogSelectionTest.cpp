@@ -224,6 +224,24 @@ TEST_F(GridSelectionTest, ChangesWhileNoFileIsOpenAreIgnored)
     EXPECT_EQ(test_support::ReadFileBytes(path), PatternBytes(320));
 }
 
+TEST_F(GridSelectionTest, AChangeOfACellPastTheEndIsIgnoredAndSaysSo)
+{
+    const std::string path = m_files.CreateFile("short.bin", PatternBytes(100));
+    OpenFile(path);
+    // Offsets 99 and 100: the last byte, and the first cell past the end.
+    CCellEdit& last = m_dlg.m_hexEdits[3][6];
+    CCellEdit& beyond = m_dlg.m_hexEdits[4][6];
+    ASSERT_FALSE(beyond.IsWindowEnabled());
+    beyond.SetWindowText("41");  // reported like a keystroke
+    EXPECT_EQ(m_dlg.SendMessage(WM_CELL_EDIT_CHANGED, PackCell(4, 6), 0), 1);
+    EXPECT_EQ(test_support::ReadFileBytes(path), PatternBytes(100));
+
+    last.SetWindowText("41");
+    EXPECT_EQ(m_dlg.SendMessage(WM_CELL_EDIT_CHANGED, PackCell(3, 6), 0), 0);
+    EXPECT_EQ(FileByteAt(path, 99), 0x41);
+    EXPECT_EQ(test_support::ReadFileBytes(path).size(), 100u);
+}
+
 TEST_F(GridSelectionTest, NavigationAndEncodingKeepTheHighlightInPlace)
 {
     OpenFile(m_files.CreateFile("page.bin", PatternBytes(1000)));
