@@ -127,6 +127,27 @@ void Key(CWnd* topLevel, UINT vk, const char* text, UINT modifiers)
     QApplication::sendEvent(surface, &release);
 }
 
+void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text)
+{
+    QWidget* surface = SurfaceWidget(TopOf(topLevel));
+    if (!surface)
+        return;
+    const int key = QtKeyFromVk(vk);
+    const QString t = QString::fromUtf8(text ? text : "");
+    // As X11 delivers a held key: each repeat is a release and a press,
+    // both marked as auto-repeated; only the last release is real.
+    QKeyEvent first(QEvent::KeyPress, key, Qt::NoModifier, t);
+    QApplication::sendEvent(surface, &first);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, t, true);
+        QApplication::sendEvent(surface, &up);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, t, true);
+        QApplication::sendEvent(surface, &down);
+    }
+    QKeyEvent last(QEvent::KeyRelease, key, Qt::NoModifier, t);
+    QApplication::sendEvent(surface, &last);
+}
+
 void Type(CWnd* topLevel, const char* text)
 {
     for (const char* p = text; p && *p; ++p) {

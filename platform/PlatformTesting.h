@@ -33,6 +33,8 @@ void Click(CWnd* topLevel, int x, int y);
 constexpr UINT ALT_MODIFIER = 0x10000;
 void Key(CWnd* topLevel, UINT vk, const char* text = "", UINT modifiers = 0);
 // Types each character of an ASCII text as a key.
+// A key held down for repeats auto-repeats, then let go.
+void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text = "");
 void Type(CWnd* topLevel, const char* text);
 
 // The backing image of a top-level window's client area.

@@ -106,6 +106,10 @@ private:
     void Key(QKeyEvent* e, bool down)
     {
         e->accept();
+        // X11 breaks a held key into release-press pairs; a held key goes
+        // up once, when it is let go.
+        if (!down && e->isAutoRepeat())
+            return;
         UINT vk = VkFromQtKey(e->key());
         UINT mods = ModifiersOf(e->modifiers());
         if (e->key() == Qt::Key_Backtab)

@@ -112,6 +112,24 @@ TEST_F(InputTest, KeysGoToTheFocusedWindowElseToTheTopLevel)
     EXPECT_EQ(m_b.Last(WM_KEYDOWN)->wParam, WPARAM(VK_LEFT));
 }
 
+// A held key repeats its key-down (marked as a repeat) and its character,
+// and goes up once, when it is let go.
+TEST_F(InputTest, AHeldKeyRepeatsItsKeyDownAndGoesUpOnce)
+{
+    m_a.SetFocus();
+    Clear();
+    HoldKey(&m_top, VK_NEXT, 3);
+    HoldKey(&m_top, 'A', 2, "a");
+    EXPECT_EQ(m_a.Only({WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
+              (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP,
+                                 WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    std::vector<bool> repeated;
+    for (const Received& r : m_a.m_log)
+        if (r.message == WM_KEYDOWN)
+            repeated.push_back((r.lParam & (LPARAM(1) << 30)) != 0);
+    EXPECT_EQ(repeated, (std::vector<bool>{false, true, true, true, false, true, true}));
+}
+
 TEST_F(InputTest, TypedCharactersArriveAsCodePage1251Bytes)
 {
     m_a.SetFocus();
