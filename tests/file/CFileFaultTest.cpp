@@ -252,4 +252,52 @@ TEST(CFileRead, GoesOnAfterASignal)
     EXPECT_STREQ(buffer, "abcd");
 }
 
+// Write puts every byte through a slow sink that a signal keeps
+// interrupting: partial writes and EINTR are neither lost bytes nor failures.
+TEST(CFileWrite, GoesOnThroughPartialWritesAndSignals)
+{
+    TempDir dir;
+    CFile file;
+    ASSERT_TRUE(file.Open(dir.CreateFile("a.bin", "x").c_str(), kEditMode));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    ASSERT_EQ(::dup2(pipeFds[1], file.m_hFile), file.m_hFile);
+    ::close(pipeFds[1]);
+
+    struct sigaction action {};
+    action.sa_handler = CountSignal;  // no SA_RESTART
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &saved), 0);
+    const int signalsBefore = g_signals.load();
+
+    std::string data(1 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + i / 251);
+    const pthread_t writerThread = ::pthread_self();
+    std::string received;
+    std::thread reader([fd = pipeFds[0], writerThread, &received, size = data.size()] {
+        char chunk[4096];
+        int n = 0;
+        while (received.size() < size) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            received.append(chunk, std::size_t(got));
+            if (++n % 16 == 0) {
+                ::pthread_kill(writerThread, SIGUSR1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        ::close(fd);
+    });
+    EXPECT_NO_THROW(file.Write(data.data(), UINT(data.size())));
+    file.Abort();  // the reader sees the end after what was written
+    reader.join();
+    ::sigaction(SIGUSR1, &saved, nullptr);
+
+    EXPECT_GT(g_signals.load(), signalsBefore);
+    EXPECT_EQ(received.size(), data.size());
+    EXPECT_TRUE(received == data);
+}
+
 }  // namespace
