@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 
 #include "platform/CWinApp.h"
 #include "platform/CWnd.h"
@@ -49,7 +50,10 @@ std::intptr_t CFileDialog::DoModal()
         if (result == IDOK)
             m_pathName = path;
     } else {
-        QFileDialog dialog(OwnerWidgetOf(ownerHandle));
+        // On the heap: the owner's widget may go while the dialog runs, and
+        // takes the dialog with it.
+        QPointer<QFileDialog> guard = new QFileDialog(OwnerWidgetOf(ownerHandle));
+        QFileDialog& dialog = *guard;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         // Without "must exist" a typed name is returned as it is.
@@ -58,11 +62,12 @@ std::intptr_t CFileDialog::DoModal()
             dialog.setDefaultSuffix(FromBytes(m_defaultExt));
         if (!m_fileName.IsEmpty())
             dialog.selectFile(FromBytes(m_fileName));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        if (dialog.exec() == QDialog::Accepted && guard && !dialog.selectedFiles().isEmpty()) {
             const QByteArray bytes = QFile::encodeName(dialog.selectedFiles().first());
             m_pathName = CString(bytes.constData(), int(bytes.size()));
             result = IDOK;
         }
+        delete guard.data();
     }
     if (disabled && Record(ownerHandle))
         EnableHandle(ownerHandle, true);

@@ -1,4 +1,5 @@
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -34,7 +35,10 @@ int platform_internal::ShowMessageBox(QWidget* owner, LPCTSTR text, LPCTSTR capt
     if (Hook())
         return Hook()(CString(text), CString(caption), type);
 
-    QMessageBox box(owner);
+    // On the heap: the owner's widget may go while the box runs, and takes
+    // the box with it.
+    QPointer<QMessageBox> guard = new QMessageBox(owner);
+    QMessageBox& box = *guard;
     box.setWindowTitle(caption ? ToQt(caption) : QStringLiteral("Ошибка"));
     box.setText(ToQt(text));
     switch (type & 0xF0) {
@@ -70,17 +74,19 @@ int platform_internal::ShowMessageBox(QWidget* owner, LPCTSTR text, LPCTSTR capt
     }
     box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
+    if (!guard)
+        return cancel ? IDCANCEL : (no ? IDNO : IDOK);
     // Without a window manager nothing gives the owner the keyboard back.
     if (owner)
         owner->window()->activateWindow();
     QAbstractButton* clicked = box.clickedButton();
+    int answer = cancel ? IDCANCEL : IDOK;
     if (yes && clicked == yes)
-        return IDYES;
-    if (no)
-        return IDNO;
-    if (cancel && clicked == cancel)
-        return IDCANCEL;
-    return cancel ? IDCANCEL : IDOK;
+        answer = IDYES;
+    else if (no)
+        answer = IDNO;
+    delete guard.data();
+    return answer;
 }
 
 int AfxMessageBox(LPCTSTR text, UINT type)

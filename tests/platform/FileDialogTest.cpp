@@ -92,4 +92,28 @@ TEST_F(FileDialogTest, CancelGivesIdCancel)
     EXPECT_EQ(open.GetPathName(), "");
 }
 
+// The window that owns a toolkit dialog may go while the dialog runs (a
+// timer or a posted message of the program destroys it): its widget takes
+// the dialog with it, which must end the dialog, not free it twice.
+TEST_F(FileDialogTest, TheOwnerDestroyedWhileADialogRunsEndsTheDialog)
+{
+    const auto destroyOwnerSoon = [this] {
+        QTimer::singleShot(0, [this] { m_owner.DestroyWindow(); });
+        // Should the dialog outlive its owner, it still ends.
+        QTimer::singleShot(2000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+    };
+    destroyOwnerSoon();
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, &m_owner);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_owner.m_hWnd, nullptr);
+
+    ASSERT_TRUE(CreateTopLevel(m_owner, 10, 10, 200, 100));
+    destroyOwnerSoon();
+    EXPECT_EQ(m_owner.MessageBox("text", "caption", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(m_owner.m_hWnd, nullptr);
+}
+
 }  // namespace
