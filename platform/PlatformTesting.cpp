@@ -89,6 +89,9 @@ void ProcessEvents()
     for (int i = 0; i < 200; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // What the program's event loop deletes at its next turn (the
+        // widgets of destroyed windows, killed timers) goes here too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!Busy())
             break;
     }
