@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/CDC.h"
 #include "platform/CWnd.h"
@@ -236,9 +237,17 @@ BOOL CWnd::RedrawWindow(const RECT* rectUpdate, void*, UINT flags)
         return FALSE;
     if (flags & RDW_INVALIDATE) {
         InvalidateWindow(rec, rectUpdate, (flags & RDW_ERASE) != 0);
-        if (flags & RDW_ALLCHILDREN)
-            for (WindowRecord* c : rec->children)
-                InvalidateWindow(c, nullptr, (flags & RDW_ERASE) != 0);
+        if (flags & RDW_ALLCHILDREN) {
+            // Every descendant, not only the children.
+            const bool erase = (flags & RDW_ERASE) != 0;
+            std::vector<WindowRecord*> pending(rec->children.begin(), rec->children.end());
+            while (!pending.empty()) {
+                WindowRecord* c = pending.back();
+                pending.pop_back();
+                InvalidateWindow(c, nullptr, erase);
+                pending.insert(pending.end(), c->children.begin(), c->children.end());
+            }
+        }
     }
     if (flags & RDW_VALIDATE)
         ValidateWindow(rec, rectUpdate);

@@ -139,6 +139,18 @@ TEST_F(PaintTest, AnInvalidationWhilePaintingIsNotLost)
     EXPECT_EQ(Pixel(&m_top, 15, 15), kGreen);
 }
 
+TEST_F(PaintTest, AllChildrenReachesEveryDescendant)
+{
+    ColourWnd child(kRed), grandchild(kRed);
+    ASSERT_TRUE(CreateChild(child, m_top, 10, 10, 40, 40));
+    ASSERT_TRUE(CreateChild(grandchild, child, 5, 5, 10, 10));
+    ProcessEvents();
+    child.m_colour = grandchild.m_colour = kGreen;
+    m_top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(Pixel(&m_top, 12, 12), kGreen);  // the child
+    EXPECT_EQ(Pixel(&m_top, 17, 17), kGreen);  // the grandchild
+}
+
 TEST_F(PaintTest, ManyImmediatePaintsCostOneFlush)
 {
     std::vector<std::unique_ptr<ColourWnd>> cells;
