@@ -139,6 +139,8 @@ char32_t Cp866ToUnicode(BYTE b) { return b < 0x80 ? char32_t(b) : char32_t(kCp86
 
 BOOL OemToCharA(LPCSTR source, LPSTR destination)
 {
+    if (!source || !destination)
+        return FALSE;
     const auto* in = reinterpret_cast<const unsigned char*>(source);
     auto* out = reinterpret_cast<unsigned char*>(destination);
     for (; *in != 0; ++in, ++out)

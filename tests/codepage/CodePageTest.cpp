@@ -101,6 +101,14 @@ TEST(OemToCharA, StopsAtTheFirstZero)
     }
 }
 
+TEST(OemToCharA, RefusesAMissingBuffer)
+{
+    char buffer[4] = "abc";
+    EXPECT_EQ(OemToCharA(nullptr, buffer), FALSE);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(OemToCharA(buffer, nullptr), FALSE);
+}
+
 TEST(DisplayTextToUtf8, ReadsUtf8AsItIsAndAnythingElseAs1251)
 {
     using namespace std::string_literals;
