@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,18 +38,25 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Only the descriptor the child needs (and the standard ones) go along.
-    for (int fd = 3; fd < 256; ++fd)
-        if (fd != keepFd && fcntl(fd, F_GETFD) != -1)
-            posix_spawn_file_actions_addclose(&actions, fd);
-    const int rc = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        m_pid = -1;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
         return false;
+    if (pid == 0) {
+        // Should the test process die without its TearDown (a crash, an
+        // exit deep in a library), the program and the X server go with
+        // it instead of living on and holding the test's output open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        // Only the descriptor the child needs (and the standard ones) go along.
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keepFd)
+                close(fd);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
     }
+    m_pid = pid;
     return true;
 }
 

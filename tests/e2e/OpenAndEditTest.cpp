@@ -1,6 +1,7 @@
 // The whole program with real X input: File > Open through the toolkit's
 // Open dialog, a hover over a character cell, two typed digits read back
-// from the file, and Alt+F4, after which the file is free again.
+// from the file, and Alt+F4, after which the file is free again; Backspace
+// in a hex cell, and an empty file that takes no typed bytes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,6 +61,46 @@ TEST_F(OpenAndEdit, TypedDigitsLandInTheFileAndTheFileIsFreedOnExit)
     EXPECT_TRUE(ended) << "Alt+F4 did not end the program";
     EXPECT_FALSE(test_support::IsLocked(path));
     EXPECT_EQ(test_support::ReadFileBytesAt(path, 19, 1).at(0), 0x41);
+}
+
+TEST_F(OpenAndEdit, BackspaceWritesTheDigitLeftAndAnEmptyFileStaysEmpty)
+{
+    test_support::TempDir dir;
+    const std::string path = dir.CreateFile("data.bin", std::string("0123456789abcdef"));
+    const std::string empty = dir.CreateFile("empty.bin", std::string());
+    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 2, 0)) + " sleep 0.2 type --delay 30 41");
+    EXPECT_TRUE(WaitForByte(path, 2, 0x41));
+    Xdotool("key BackSpace");
+    EXPECT_TRUE(WaitForByte(path, 2, 0x04)) << "41 less its last digit is 4";
+    // The emptied cell writes nothing; a byte typed later elsewhere shows
+    // that the change has been handled.
+    Xdotool("key BackSpace");
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 3, 0)) + " sleep 0.2 type --delay 30 5A");
+    EXPECT_TRUE(WaitForByte(path, 3, 0x5A));
+    EXPECT_EQ(test_support::ReadFileBytesAt(path, 2, 1).at(0), 0x04);
+    EXPECT_EQ(test_support::FileSize(path), 16u);
+
+    // Open again, answer Yes, and take the empty file: every cell is past
+    // its end, so hovering and typing change nothing.
+    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
+    ASSERT_TRUE(WaitForWindow("Предупреждение", true));
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindow("Открыть", true));
+    Xdotool("sleep 0.2 type --delay 5 '" + empty + "'");
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + empty, true, &m_main));
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 0, 0)) + " sleep 0.2 type --delay 30 12");
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 1, 0)) + " sleep 0.2 type --delay 30 34");
+    // The program handles its input in order: once Alt+F4 has ended it,
+    // the keys before it have been handled too.
+    Xdotool("key alt+F4");
+    EXPECT_TRUE(WaitForExit()) << "Alt+F4 did not end the program";
+    EXPECT_EQ(test_support::FileSize(empty), 0u);
+    EXPECT_EQ(test_support::ReadFileBytesAt(path, 2, 2), std::vector<std::uint8_t>({0x04, 0x5A}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/TestFiles.h"
+
 namespace fs = std::filesystem;
 
 std::string Hex(std::uint32_t rgb)
@@ -136,4 +138,62 @@ std::string ProgramUnderX::ScreenPointOf(const RECT& clientRect) const
 {
     return std::to_string(m_main.x + (clientRect.left + clientRect.right) / 2) + " " +
            std::to_string(ClientTop() + (clientRect.top + clientRect.bottom) / 2);
+}
+
+bool ProgramUnderX::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void ProgramUnderX::ChooseByKeys(int titleCentre, const std::string& keys)
+{
+    // The menu opens right under its title, over the grid.
+    const int left = titleCentre - 10, top = m_main.y + MenuHeight() + 2;
+    const std::vector<std::uint32_t> before = m_screen->Capture(left, top, 60, 16);
+    const CommandResult click = Xdotool("mousemove " + std::to_string(titleCentre) + " " +
+                                        std::to_string(m_main.y + MenuHeight() / 2) + " click 1");
+    ASSERT_EQ(click.status, 0) << click.output;
+    ASSERT_TRUE(WaitUntil([&] { return m_screen->Capture(left, top, 60, 16) != before; }))
+        << "the menu did not open";
+    const CommandResult press = Xdotool("key --delay 60 " + keys);
+    EXPECT_EQ(press.status, 0) << press.output;
+}
+
+void ProgramUnderX::OpenThroughDialog(const std::string& path)
+{
+    const std::vector<int> titles = MenuTitleCentres();
+    ASSERT_EQ(titles.size(), 3u);
+    ChooseByKeys(titles[0], "Down Return");
+    ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog";
+    // Mapped is not yet focused: give the dialog a moment to take the keyboard.
+    Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
+    Xdotool("key Return");
+}
+
+std::vector<std::uint32_t> ProgramUnderX::CaptureClient(const RECT& clientRect)
+{
+    return m_screen->Capture(m_main.x + clientRect.left, ClientTop() + clientRect.top,
+                             clientRect.right - clientRect.left, clientRect.bottom - clientRect.top);
+}
+
+bool ProgramUnderX::WaitForExit()
+{
+    return WaitUntil([&] { return !m_program.Running(); }, 5000);
+}
+
+bool ProgramUnderX::WaitForByte(const std::string& path, std::uint64_t offset, std::uint8_t value)
+{
+    return WaitUntil(
+        [&] {
+            const std::vector<std::uint8_t> bytes = test_support::ReadFileBytesAt(path, offset, 1);
+            return bytes.size() == 1 && bytes[0] == value;
+        },
+        3000);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,21 @@ protected:
     void ChooseFirstItemOf(int titleCentre);
     // The screen centre of a cell window of the grid.
     std::string ScreenPointOf(const RECT& clientRect) const;
+
+    // Polls the condition until it holds or the time is up.
+    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+    // Clicks a title of the menu bar, waits until its menu has opened over
+    // the grid, then presses these keys in it ("Down Return" chooses the
+    // first enabled item).
+    void ChooseByKeys(int titleCentre, const std::string& keys);
+    // Файл > Открыть, then the path typed into the toolkit's Open dialog
+    // and Enter. Fails the test when no Open dialog comes.
+    void OpenThroughDialog(const std::string& path);
+    // The pixels of a rectangle of the main window's client area.
+    std::vector<std::uint32_t> CaptureClient(const RECT& clientRect);
+    bool WaitForExit();
+    // The file's byte at the offset reads this value within the time.
+    static bool WaitForByte(const std::string& path, std::uint64_t offset, std::uint8_t value);
 
     std::filesystem::path m_dir;
     VirtualDisplay m_display;

@@ -5,7 +5,16 @@
 
 #include <vector>
 
-XScreen::XScreen(const std::string& displayName) : m_display(XOpenDisplay(displayName.c_str())) {}
+// Windows come and go while a test looks at them (a message box closing
+// between XQueryTree and XGetWindowAttributes): the default handler would
+// end the whole test process on that BadWindow, leaving its programs
+// behind. The failed request returns its failure value instead.
+static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+XScreen::XScreen(const std::string& displayName) : m_display(XOpenDisplay(displayName.c_str()))
+{
+    XSetErrorHandler(IgnoreXError);
+}
 
 XScreen::~XScreen()
 {

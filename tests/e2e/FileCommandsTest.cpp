@@ -1,0 +1,101 @@
+// The file commands of the real program with real X input: opens that
+// fail end in the error box and leave no file open; an Open while a file
+// is open asks first, and No keeps the file (and the keyboard in its
+// cell), Yes frees it; Файл > Закрыть frees the file and keeps the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProgramUnderX.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+constexpr const char* ERROR_CAPTION = "Ошибка";
+constexpr const char* QUESTION_CAPTION = "Предупреждение";
+
+using FileCommands = ProgramUnderX;
+
+TEST_F(FileCommands, AFailedOpenShowsTheErrorBoxAndLeavesNoFileOpen)
+{
+    test_support::TempDir dir;
+    const std::string readOnly = dir.CreateFile("readonly.bin", std::string("keep me"), 0444);
+    const std::string missing = dir.PathOf("missing.bin");
+    const std::string good = dir.CreateFile("good.bin", std::string("0123456789"));
+    StartAndWaitForPaint();
+
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    for (const Case& c : {Case{"read-only file", readOnly}, Case{"name that does not exist", missing}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(c.path));
+        ASSERT_TRUE(WaitForWindow(ERROR_CAPTION, true)) << "no error box";
+        EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main)) << "the caption names a file";
+        Xdotool("key Return");
+        EXPECT_TRUE(WaitForWindow(ERROR_CAPTION, false)) << "Enter did not close the error box";
+        EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main));
+    }
+    const std::string kept = "keep me";
+    EXPECT_EQ(test_support::ReadFileBytes(readOnly), std::vector<std::uint8_t>(kept.begin(), kept.end()));
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a failed open created the file";
+
+    // The window is still usable: the next open succeeds.
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(good));
+    EXPECT_TRUE(WaitForWindow("Varnel:  " + good, true, &m_main));
+    EXPECT_TRUE(test_support::IsLocked(good));
+}
+
+TEST_F(FileCommands, OpenWhileAFileIsOpenAsksAndCloseFreesTheFile)
+{
+    test_support::TempDir dir;
+    const std::string first = dir.CreateFile("first.bin", std::string("ABCDEFGHIJKLMNOP"));
+    const std::string second = dir.CreateFile("second.bin", std::string("abcdefghijklmnop"));
+    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(first));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + first, true, &m_main));
+
+    // The first digit of a byte, then the question answered No (Escape):
+    // the file stays open and the keyboard goes back to the same cell.
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 5, 0)) + " sleep 0.2 type 4");
+    EXPECT_TRUE(WaitForByte(first, 5, 0x04));
+    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
+    ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true)) << "no question before the open";
+    Xdotool("key Escape");
+    ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, false));
+    Xdotool("type 1");
+    EXPECT_TRUE(WaitForByte(first, 5, 0x41)) << "the keyboard did not come back to the cell";
+    WindowGeometry ignored;
+    EXPECT_FALSE(m_screen->FindWindow("Открыть", &ignored)) << "No still showed the Open dialog";
+    EXPECT_TRUE(m_screen->FindWindow("Varnel:  " + first, &m_main));
+    EXPECT_TRUE(test_support::IsLocked(first));
+
+    // Yes (Enter, the default button): the file is closed before the Open
+    // dialog shows, and the second file opens in its place.
+    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
+    ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true));
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog after Yes";
+    EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main)) << "the caption still names the file";
+    EXPECT_FALSE(test_support::IsLocked(first));
+    Xdotool("sleep 0.2 type --delay 5 '" + second + "'");
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + second, true, &m_main));
+    EXPECT_TRUE(test_support::IsLocked(second));
+
+    // Файл > Закрыть (the second enabled item): the file is free, the
+    // caption plain, and the program goes on.
+    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Down Return"));
+    EXPECT_TRUE(WaitForWindow("Varnel", true, &m_main)) << "Закрыть left the file in the caption";
+    EXPECT_TRUE(WaitUntil([&] { return !test_support::IsLocked(second); }, 3000));
+    EXPECT_TRUE(m_program.Running());
+    Screenshot("varnel-closed");
+    const std::string secondBytes = "abcdefghijklmnop";
+    EXPECT_EQ(test_support::ReadFileBytes(second),
+              std::vector<std::uint8_t>(secondBytes.begin(), secondBytes.end()));
+}
+
+}  // namespace
