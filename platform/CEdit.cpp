@@ -330,6 +330,14 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         CaretMoved(wnd, *again);
         return 0;
     }
+    case WM_LBUTTONDBLCLK: {
+        // The first press of the pair placed the caret and took the capture.
+        const int pos = EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).HitTest(GET_X_LPARAM(lParam));
+        m.SelectWordAt(pos);
+        st.dragging = false;
+        CaretMoved(wnd, st);
+        return 0;
+    }
     case WM_MOUSEMOVE:
         if (st.dragging && (wParam & MK_LBUTTON) != 0 && CWnd::GetCapture() == wnd) {
             const int pos = EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).HitTest(GET_X_LPARAM(lParam));
@@ -393,7 +401,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 struct EditClassRegistrar {
-    EditClassRegistrar() { platform_internal::RegisterWindowClass(WC_EDIT, &EditProc); }
+    EditClassRegistrar() { platform_internal::RegisterWindowClass(WC_EDIT, &EditProc, true); }
 };
 const EditClassRegistrar s_editClass;
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QIcon>
 #include <QPixmap>
@@ -118,6 +119,7 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The program speaks Russian whatever the user's locale: so do the
     // toolkit's own dialogs (Open, the message box buttons).
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     static QTranslator toolkitTexts;
     if (toolkitTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&toolkitTexts);

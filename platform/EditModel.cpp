@@ -92,6 +92,26 @@ void EditModel::SetSelection(int start, int end)
     m_caret = Snap(end < 0 ? Length() : end);
 }
 
+void EditModel::SelectWordAt(int pos)
+{
+    const auto blank = [this](int i) { return m_text[std::size_t(i)] == ' ' || m_text[std::size_t(i)] == '\t'; };
+    const int n = Length();
+    pos = std::clamp(pos, 0, n);
+    if (n == 0)
+        return;
+    // A click past the last character picks the word it ends.
+    const int at = pos == n ? n - 1 : pos;
+    const bool onBlank = blank(at);
+    int start = at;
+    int end = at;
+    while (start > 0 && blank(start - 1) == onBlank)
+        --start;
+    while (end < n && blank(end) == onBlank)
+        ++end;
+    m_anchor = Snap(start);
+    m_caret = Snap(end);
+}
+
 void EditModel::SelectAll()
 {
     m_anchor = 0;

@@ -41,6 +41,9 @@ public:
     // of the character they fall in.
     void SetSelection(int start, int end);
     void SelectAll();
+    // A double click: the run of non-blank characters around pos (the
+    // blanks after pos when it stands on blanks), caret at its end.
+    void SelectWordAt(int pos);
     // Puts the caret at pos; extend keeps the anchor (Shift+click, drag).
     void PlaceCaret(int pos, bool extend);
 

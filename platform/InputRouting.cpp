@@ -66,6 +66,8 @@ void RouteMouse(HWND top, UINT message, int x, int y, UINT keyFlags)
     WindowRecord* target = Record(g_capture);
     if (!target || RootOf(target) != root)
         target = HitTest(root, x, y);
+    if (message == WM_LBUTTONDBLCLK && !ClassWantsDoubleClicks(target->proc))
+        message = WM_LBUTTONDOWN;
     const POINT o = ClientOriginInSurface(target);
     const POINT screen{x + root->rect.left, y + root->rect.top + MenuBarHeight(root)};
     MSG msg{target->handle, message, keyFlags, MAKELPARAM(x - o.x, y - o.y), MessageTime(), screen};

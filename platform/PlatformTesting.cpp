@@ -115,6 +115,14 @@ void Click(CWnd* topLevel, int x, int y)
     MouseButton(topLevel, x, y, false);
 }
 
+void DoubleClick(CWnd* topLevel, int x, int y)
+{
+    // The toolkit's order: press, release, double click, release.
+    Click(topLevel, x, y);
+    SendMouse(topLevel, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, MK_LBUTTON);
+    MouseButton(topLevel, x, y, false);
+}
+
 void Key(CWnd* topLevel, UINT vk, const char* text, UINT modifiers)
 {
     QWidget* surface = SurfaceWidget(TopOf(topLevel));

@@ -26,6 +26,7 @@ void ProcessEvents();
 void MouseMove(CWnd* topLevel, int x, int y, UINT keyFlags = 0);
 void MouseButton(CWnd* topLevel, int x, int y, bool down);
 void Click(CWnd* topLevel, int x, int y);
+void DoubleClick(CWnd* topLevel, int x, int y);
 
 // A key press and release on a top-level window, as the toolkit would
 // deliver it: virtual-key code, the text it types ("" for none) and

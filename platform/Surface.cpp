@@ -62,7 +62,13 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
     void mousePressEvent(QMouseEvent* e) override { Press(e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            Mouse(WM_LBUTTONDBLCLK, e);
+        else
+            Press(e);
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton)

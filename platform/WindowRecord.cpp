@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -49,7 +50,20 @@ std::map<std::string, ClassProc>& Classes()
 
 const char* const kDialogClass = "#32770";
 
-void RegisterWindowClass(const char* className, ClassProc proc) { Classes()[ClassKey(className)] = proc; }
+std::set<ClassProc>& DoubleClickClasses()
+{
+    static auto* classes = new std::set<ClassProc>;
+    return *classes;
+}
+
+void RegisterWindowClass(const char* className, ClassProc proc, bool doubleClicks)
+{
+    Classes()[ClassKey(className)] = proc;
+    if (doubleClicks)
+        DoubleClickClasses().insert(proc);
+}
+
+bool ClassWantsDoubleClicks(ClassProc proc) { return DoubleClickClasses().count(proc) != 0; }
 
 ClassProc FindWindowClass(const char* className)
 {

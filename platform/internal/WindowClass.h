@@ -16,7 +16,10 @@ using ClassProc = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 // Registers (or replaces) the default procedure of a window class by name.
 // Safe to call during static initialisation.
-void RegisterWindowClass(const char* className, ClassProc proc);
+// A class that wants double clicks gets WM_LBUTTONDBLCLK for the second
+// press of one; others get a second WM_LBUTTONDOWN.
+void RegisterWindowClass(const char* className, ClassProc proc, bool doubleClicks = false);
+bool ClassWantsDoubleClicks(ClassProc proc);
 
 // The generic default procedure: keeps the window text (WM_SETTEXT,
 // WM_GETTEXT, WM_GETTEXTLENGTH), the font (WM_SETFONT, WM_GETFONT),

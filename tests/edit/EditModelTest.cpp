@@ -267,3 +267,28 @@ TEST(EditModel, EncodeInputPrefersCp1251)
 }
 
 }  // namespace
+
+TEST(EditModel, SelectWordAtPicksTheRunAroundThePosition)
+{
+    struct Case {
+        const char* text;
+        int pos;
+        int start;
+        int end;
+    };
+    const Case cases[] = {
+        {"44", 0, 0, 2},       // a cell: the whole value
+        {"44", 2, 0, 2},       // past the end: the word it ends
+        {"ab cd", 1, 0, 2},    // inside the first word
+        {"ab cd", 3, 3, 5},    // at the start of the second
+        {"ab  cd", 2, 2, 4},   // on blanks: the blanks
+        {"", 0, 0, 0},         // nothing to select
+    };
+    for (const Case& c : cases) {
+        EditModel m;
+        m.SetText(c.text);
+        m.SelectWordAt(c.pos);
+        EXPECT_EQ(m.SelStart(), c.start) << c.text << " at " << c.pos;
+        EXPECT_EQ(m.SelEnd(), c.end) << c.text << " at " << c.pos;
+    }
+}

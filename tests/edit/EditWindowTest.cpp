@@ -291,6 +291,21 @@ TEST_F(EditWindow, ClickPlacesCaretAndDragSelects)
     EXPECT_TRUE(m_parent.Changes(edit).empty());
 }
 
+TEST_F(EditWindow, DoubleClickSelectsTheWordSoTypingReplacesIt)
+{
+    CEdit& cell = MakeCell(10, 10, "44");
+    m_parent.commands.clear();
+    pt::DoubleClick(&m_parent, 20, 18);
+    EXPECT_EQ(CWnd::GetFocus(), &cell);
+    EXPECT_EQ(Sel(cell), std::make_pair(0, 2));
+    pt::Type(&m_parent, "7a");
+    EXPECT_EQ(m_parent.Changes(cell), (Texts{"7", "7a"}));
+
+    CEdit& words = MakeEdit(kLeftStyle, 10, 40, 150, 16, "ab cd");
+    pt::DoubleClick(&m_parent, 11, 48);
+    EXPECT_EQ(Sel(words), std::make_pair(0, 2));
+}
+
 // Clicks land by the aligned text: "88" is about 14 pixels wide, so in a
 // 100 pixel edit it stands in the middle (centred) or at the right.
 TEST_F(EditWindow, ClickFollowsAlignedText)
