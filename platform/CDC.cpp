@@ -107,9 +107,13 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
     p->setPen(ToQColor(m_textColor));
 
     if ((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) {
+        // A control character has no picture of its own: the faces draw
+        // some as blanks and others as boxes. All of them draw as blanks,
+        // so a page of zero bytes reads as empty rather than as a wall of
+        // boxes; the text itself keeps its bytes.
         if (format & DT_SINGLELINE)
             for (QChar& c : s)
-                if (c == u'\n' || c == u'\r')
+                if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
                     c = u' ';
         QGlyphRun run;
         int width = 0;

@@ -220,4 +220,20 @@ TEST_F(PaintTest, OddTextsDrawWithoutHarm)
     EXPECT_EQ(InkSpan(0, 12, 0, 16, 0xFFFFFF).first, -1);  // an empty text: background only
 }
 
+TEST_F(PaintTest, ControlCharactersDrawAsBlanks)
+{
+    TextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 0, 0, 12, 16));
+    const char zero[1] = {0};
+    // 0x98 is undefined in 1251 and reads as the C1 control U+0098.
+    for (CString text : {CString(zero, 1), CString("\x01"), CString("\x1F"), CString("\x7F"), CString("\x98")}) {
+        cell.m_text = text;
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        EXPECT_EQ(InkSpan(0, 12, 0, 16, 0xFFFFFF).first, -1) << "byte " << int(BYTE(text[0]));
+    }
+    cell.m_text = "A";
+    cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    EXPECT_GE(InkSpan(0, 12, 0, 16, 0xFFFFFF).first, 0);
+}
+
 }  // namespace
