@@ -99,7 +99,18 @@ std::vector<int> ProgramUnderX::MenuTitleCentres()
 {
     const int width = 400;
     const int height = MenuHeight();
-    const std::vector<std::uint32_t> bar = m_screen->Capture(m_main.x, m_main.y, width, height);
+    // A title under the pointer is drawn highlighted, light on dark, and
+    // would not be found: the pointer leaves the window, and the bar must
+    // be at rest before it is read.
+    Xdotool("mousemove 0 0");
+    std::vector<std::uint32_t> bar = m_screen->Capture(m_main.x, m_main.y, width, height);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::vector<std::uint32_t> now = m_screen->Capture(m_main.x, m_main.y, width, height);
+        if (now == bar)
+            break;
+        bar = std::move(now);
+    }
     std::vector<int> centres;
     int first = -1, last = -1;
     for (int x = 0; x < width && !bar.empty(); ++x) {
@@ -156,7 +167,16 @@ void ProgramUnderX::ChooseByKeys(int titleCentre, const std::string& keys)
 {
     // The menu opens right under its title, over the grid.
     const int left = titleCentre - 10, top = m_main.y + MenuHeight() + 2;
-    const std::vector<std::uint32_t> before = m_screen->Capture(left, top, 60, 16);
+    // The area must be at rest first: a refresh still being painted there
+    // would pass for the menu opening, and the keys would go to the grid.
+    std::vector<std::uint32_t> before = m_screen->Capture(left, top, 60, 16);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::vector<std::uint32_t> now = m_screen->Capture(left, top, 60, 16);
+        if (now == before)
+            break;
+        before = std::move(now);
+    }
     const CommandResult click = Xdotool("mousemove " + std::to_string(titleCentre) + " " +
                                         std::to_string(m_main.y + MenuHeight() / 2) + " click 1");
     ASSERT_EQ(click.status, 0) << click.output;
