@@ -7,6 +7,17 @@
 #include "platform/CodePage.h"
 #include "res/ResourceIds.h"
 
+namespace {
+
+// Only a change of state costs an enable message and a repaint.
+void EnableIfDifferent(CWnd& cell, bool enabled)
+{
+    if (enabled != (cell.IsWindowEnabled() != FALSE))
+        cell.EnableWindow(enabled ? TRUE : FALSE);
+}
+
+}  // namespace
+
 int CByteGridDlg::RefreshView()
 {
     ReadPage();
@@ -45,13 +56,7 @@ int CByteGridDlg::UpdateHexCells()
             CCellEdit& cell = m_hexEdits[c][r];
             text.Format("%02X", m_page[PageIndex(c, r)]);
             cell.SetWindowText(text);
-            // Only a change of state costs an enable message and a repaint.
-            if (IsInsideFile(offset)) {
-                if (!cell.IsWindowEnabled())
-                    cell.EnableWindow(TRUE);
-            } else if (cell.IsWindowEnabled()) {
-                cell.EnableWindow(FALSE);
-            }
+            EnableIfDifferent(cell, IsInsideFile(offset));
             cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
         }
     }
@@ -78,14 +83,10 @@ int CByteGridDlg::UpdateCharCells()
                 // The length is kept: a character 0 must not end the text.
                 text.ReleaseBuffer(length);
             }
-            if (IsInsideFile(offset)) {
-                if (!cell.IsWindowEnabled())
-                    cell.EnableWindow(TRUE);
-            } else {
+            const bool inside = IsInsideFile(offset);
+            if (!inside)
                 text = "";
-                if (cell.IsWindowEnabled())
-                    cell.EnableWindow(FALSE);
-            }
+            EnableIfDifferent(cell, inside);
             cell.SetText(text);
         }
     }

@@ -1,5 +1,7 @@
 // The file commands and the end of the window's life: an open file is
 // always closed, and the view emptied, before the window goes.
+#include <optional>
+
 #include "mainwnd/CByteGridDlg.h"
 #include "platform/CFileDialog.h"
 #include "platform/CMenu.h"
@@ -51,12 +53,10 @@ int CByteGridDlg::CloseFile()
         return 1;
     // A failing close still leaves no file open: the window says so before
     // the failure is reported.
-    bool closeFailed = false;
-    CFileException failure;
+    std::optional<CFileException> failure;
     try {
         CloseState();
     } catch (const CFileException& e) {
-        closeFailed = true;
         failure = e;
     }
     if (CMenu* menu = GetMenu())
@@ -64,8 +64,8 @@ int CByteGridDlg::CloseFile()
     SetWindowText(m_baseCaption);
     ClearSelection();
     RefreshView();
-    if (closeFailed)
-        throw failure;
+    if (failure)
+        throw *failure;
     return 0;
 }
 

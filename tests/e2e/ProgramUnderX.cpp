@@ -95,6 +95,19 @@ fs::path ProgramUnderX::Screenshot(const std::string& name)
     return png;
 }
 
+std::vector<std::uint32_t> ProgramUnderX::CaptureAtRest(int x, int y, int width, int height)
+{
+    std::vector<std::uint32_t> last = m_screen->Capture(x, y, width, height);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::vector<std::uint32_t> now = m_screen->Capture(x, y, width, height);
+        if (now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
+}
+
 std::vector<int> ProgramUnderX::MenuTitleCentres()
 {
     const int width = 400;
@@ -103,14 +116,7 @@ std::vector<int> ProgramUnderX::MenuTitleCentres()
     // would not be found: the pointer leaves the window, and the bar must
     // be at rest before it is read.
     Xdotool("mousemove 0 0");
-    std::vector<std::uint32_t> bar = m_screen->Capture(m_main.x, m_main.y, width, height);
-    for (int i = 0; i < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        std::vector<std::uint32_t> now = m_screen->Capture(m_main.x, m_main.y, width, height);
-        if (now == bar)
-            break;
-        bar = std::move(now);
-    }
+    const std::vector<std::uint32_t> bar = CaptureAtRest(m_main.x, m_main.y, width, height);
     std::vector<int> centres;
     int first = -1, last = -1;
     for (int x = 0; x < width && !bar.empty(); ++x) {
@@ -169,14 +175,7 @@ void ProgramUnderX::ChooseByKeys(int titleCentre, const std::string& keys)
     const int left = titleCentre - 10, top = m_main.y + MenuHeight() + 2;
     // The area must be at rest first: a refresh still being painted there
     // would pass for the menu opening, and the keys would go to the grid.
-    std::vector<std::uint32_t> before = m_screen->Capture(left, top, 60, 16);
-    for (int i = 0; i < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        std::vector<std::uint32_t> now = m_screen->Capture(left, top, 60, 16);
-        if (now == before)
-            break;
-        before = std::move(now);
-    }
+    const std::vector<std::uint32_t> before = CaptureAtRest(left, top, 60, 16);
     const CommandResult click = Xdotool("mousemove " + std::to_string(titleCentre) + " " +
                                         std::to_string(m_main.y + MenuHeight() / 2) + " click 1");
     ASSERT_EQ(click.status, 0) << click.output;

@@ -48,6 +48,9 @@ protected:
     // The screen x of the centres of the menu bar's titles, left to right,
     // found from the ink of their letters.
     std::vector<int> MenuTitleCentres();
+    // The pixels of a screen area once two captures 40 ms apart agree
+    // (at most about two seconds).
+    std::vector<std::uint32_t> CaptureAtRest(int x, int y, int width, int height);
     // Clicks a title of the menu bar, then the first item of its menu.
     void ChooseFirstItemOf(int titleCentre);
     // The screen centre of a cell window of the grid.
