@@ -1,7 +1,7 @@
 // The application: runs the main dialog modally and ends when it closes.
 #pragma once
 
-#include "platform/CWinApp.h"
+#include "platform/public/CWinApp.h"
 
 class CByteGridApp : public CWinApp {
 public:

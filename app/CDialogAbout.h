@@ -1,7 +1,7 @@
 // The About dialog: one static text, filled through dialog data exchange.
 #pragma once
 
-#include "platform/CDialog.h"
+#include "platform/public/CDialog.h"
 
 class CDialogAbout : public CDialog {
 public:

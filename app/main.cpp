@@ -1,4 +1,4 @@
-#include "platform/CWinApp.h"
+#include "platform/public/CWinApp.h"
 #include "res/VarnelResources.h"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 // reading of its text as a byte.
 #pragma once
 
-#include "platform/CEdit.h"
+#include "platform/public/CEdit.h"
 
 class CCellEdit : public CEdit {
 public:

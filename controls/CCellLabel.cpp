@@ -4,8 +4,8 @@
 #include <new>
 
 #include "controls/CellMessages.h"
-#include "platform/CDC.h"
-#include "platform/CFont.h"
+#include "platform/public/CDC.h"
+#include "platform/public/CFont.h"
 
 BEGIN_MESSAGE_MAP(CCellLabel, CWnd)
     ON_WM_PAINT()

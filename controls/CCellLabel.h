@@ -4,9 +4,9 @@
 // press of the left button always, a move only when it stands for a cell.
 #pragma once
 
-#include "platform/CCriticalSection.h"
-#include "platform/CString.h"
-#include "platform/CWnd.h"
+#include "platform/public/CCriticalSection.h"
+#include "platform/public/CString.h"
+#include "platform/public/CWnd.h"
 
 class CFont;
 

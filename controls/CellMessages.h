@@ -2,7 +2,7 @@
 // the cell as column << 16 | row (low 16 bits of the row); LPARAM is 0.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/public/WinTypes.h"
 
 constexpr UINT WM_CELL_EDIT_HOVER = WM_USER + 1;    // 1025
 constexpr UINT WM_CELL_LABEL_CLICK = WM_USER + 2;   // 1026

@@ -3,7 +3,7 @@
 // Plain arithmetic, so the layout can be checked with numbers alone.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/public/WinTypes.h"
 #include "view/Grid.h"
 
 constexpr int CELL_HEIGHT = 16;

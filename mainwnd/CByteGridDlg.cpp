@@ -2,7 +2,7 @@
 
 #include "app/CDialogAbout.h"
 #include "controls/CellMessages.h"
-#include "platform/CWinApp.h"
+#include "platform/public/CWinApp.h"
 #include "res/ResourceIds.h"
 
 CByteGridDlg::CByteGridDlg(CWnd* parent)

@@ -5,8 +5,8 @@
 
 #include "controls/CCellEdit.h"
 #include "controls/CCellLabel.h"
-#include "platform/CDialog.h"
-#include "platform/CFont.h"
+#include "platform/public/CDialog.h"
+#include "platform/public/CFont.h"
 #include "view/CViewState.h"
 #include "view/Grid.h"
 

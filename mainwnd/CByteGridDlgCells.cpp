@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "mainwnd/CByteGridDlg.h"
-#include "platform/CMenu.h"
-#include "platform/CodePage.h"
+#include "platform/public/CMenu.h"
+#include "platform/public/CodePage.h"
 #include "res/ResourceIds.h"
 
 namespace {

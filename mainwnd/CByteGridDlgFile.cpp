@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "mainwnd/CByteGridDlg.h"
-#include "platform/CFileDialog.h"
-#include "platform/CMenu.h"
+#include "platform/public/CFileDialog.h"
+#include "platform/public/CMenu.h"
 #include "res/ResourceIds.h"
 
 void CByteGridDlg::OnFileOpen()

@@ -1,7 +1,7 @@
 // The colours of the grid's labels. COLORREF is 0x00BBGGRR.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/public/WinTypes.h"
 
 // Unselected row labels, column headers and character cells: a pale yellow.
 constexpr COLORREF CELL_BK_NORMAL = 0xFFFFE6;

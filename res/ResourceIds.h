@@ -1,7 +1,7 @@
 // Identifiers of the program's resources, controls and commands.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/public/WinTypes.h"
 
 constexpr UINT IDD_BYTEGRID_DIALOG = 102;
 constexpr UINT IDR_MAINFRAME = 128;

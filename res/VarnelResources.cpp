@@ -2,7 +2,7 @@
 // Texts are UTF-8; every resource is tagged Russian.
 #include "res/VarnelResources.h"
 
-#include "platform/CWnd.h"
+#include "platform/public/CWnd.h"
 #include "res/IconData.h"
 #include "res/ResourceIds.h"
 

@@ -1,6 +1,6 @@
 // The program's resource table: dialog templates, menu, icon, version.
 #pragma once
 
-#include "platform/Resources.h"
+#include "platform/public/Resources.h"
 
 const ResourceTable& VarnelResources();

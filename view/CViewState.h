@@ -2,9 +2,9 @@
 // page and the page itself, with file access and navigation. No window.
 #pragma once
 
-#include "platform/CFile.h"
-#include "platform/CFileException.h"
-#include "platform/CString.h"
+#include "platform/public/CFile.h"
+#include "platform/public/CFileException.h"
+#include "platform/public/CString.h"
 #include "view/Grid.h"
 
 class CViewState {

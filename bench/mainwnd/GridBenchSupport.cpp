@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/CWinApp.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CWinApp.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/VarnelResources.h"
 
 // The dialog loads its icon through the application object.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GridBenchSupport.h"
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/CDC.h"
-#include "platform/CFont.h"
-#include "platform/CWnd.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CDC.h"
+#include "platform/public/CFont.h"
+#include "platform/public/CWnd.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace {
 

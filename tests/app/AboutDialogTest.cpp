@@ -4,8 +4,8 @@
 
 #include "app/CDialogAbout.h"
 #include "mainwnd/CByteGridDlg.h"
-#include "platform/CWinApp.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CWinApp.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/ResourceIds.h"
 #include "res/VarnelResources.h"
 

@@ -9,8 +9,8 @@
 
 #include "app/CByteGridApp.h"
 #include "mainwnd/CByteGridDlg.h"
-#include "platform/CFileException.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CFileException.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/VarnelResources.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/CodePage.h"
+#include "platform/public/CodePage.h"
 #include "tests/codepage/ExpectedCodePages.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "ControlsFixture.h"
 
 #include "controls/CellMessages.h"
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace pt = platform_testing;
 

@@ -1,7 +1,7 @@
 // What a label paints, read from the backing image of its top-level window.
 #include "ControlsFixture.h"
 
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace pt = platform_testing;
 

@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "controls/CellMessages.h"
-#include "platform/CFont.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CFont.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace pt = platform_testing;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "controls/CellMessages.h"
-#include "platform/CFont.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CFont.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace pt = platform_testing;
 

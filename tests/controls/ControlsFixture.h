@@ -11,8 +11,8 @@
 
 #include "controls/CCellEdit.h"
 #include "controls/CCellLabel.h"
-#include "platform/CFont.h"
-#include "platform/CWnd.h"
+#include "platform/public/CFont.h"
+#include "platform/public/CWnd.h"
 
 struct CellMessage {
     UINT message;

@@ -1,7 +1,7 @@
 // The toolkit is started once for the whole test program.
 #include <gtest/gtest.h>
 
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/EditModel.h"
+#include "platform/syscontrols/EditModel.h"
 
 using platform_internal::EditModel;
 

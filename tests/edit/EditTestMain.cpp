@@ -1,7 +1,7 @@
 // Starts the toolkit (offscreen unless a platform is set) before the tests.
 #include <gtest/gtest.h>
 
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 int main(int argc, char** argv)
 {

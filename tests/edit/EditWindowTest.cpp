@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/CEdit.h"
-#include "platform/CFont.h"
-#include "platform/CWnd.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CEdit.h"
+#include "platform/public/CFont.h"
+#include "platform/public/CWnd.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace pt = platform_testing;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopDevice.h"
-#include "platform/CFile.h"
+#include "platform/public/CFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFiles.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CFileException.h"
+#include "platform/public/CFileException.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CFile.h"
+#include "platform/public/CFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFiles.h"
 

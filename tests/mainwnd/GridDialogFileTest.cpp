@@ -6,8 +6,8 @@
 
 #include "GridDialogFixture.h"
 #include "mainwnd/CellColors.h"
-#include "platform/CMenu.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CMenu.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/ResourceIds.h"
 #include "tests/support/TestFiles.h"
 

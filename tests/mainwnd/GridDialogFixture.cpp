@@ -1,7 +1,7 @@
 #include "GridDialogFixture.h"
 
-#include "platform/CWinApp.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CWinApp.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/VarnelResources.h"
 
 // The dialogs load their icon through the application object.

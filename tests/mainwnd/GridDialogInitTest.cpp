@@ -4,8 +4,8 @@
 
 #include "GridDialogFixture.h"
 #include "mainwnd/CellColors.h"
-#include "platform/CMenu.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CMenu.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/ResourceIds.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // through the dialog's surface, checked against what the dialog receives.
 #include "GridDialogFixture.h"
 #include "controls/CellMessages.h"
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/ResourceIds.h"
 
 namespace {

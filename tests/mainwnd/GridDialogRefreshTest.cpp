@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "GridDialogFixture.h"
-#include "platform/CMenu.h"
-#include "platform/CodePage.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CMenu.h"
+#include "platform/public/CodePage.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/ResourceIds.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "GridDialogFixture.h"
 #include "controls/CellMessages.h"
 #include "mainwnd/CellColors.h"
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 #include "res/ResourceIds.h"
 #include "tests/support/TestFiles.h"
 

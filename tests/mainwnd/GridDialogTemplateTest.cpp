@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "GridDialogFixture.h"
-#include "platform/PlatformTesting.h"
-#include "platform/Resources.h"
+#include "platform/testing/PlatformTesting.h"
+#include "platform/public/Resources.h"
 #include "res/ResourceIds.h"
 #include "res/VarnelResources.h"
 

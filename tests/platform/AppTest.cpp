@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "TestResources.h"
-#include "platform/CDialog.h"
-#include "platform/CWinApp.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CDialog.h"
+#include "platform/public/CWinApp.h"
+#include "platform/testing/PlatformTesting.h"
 
 namespace {
 

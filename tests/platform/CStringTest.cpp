@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/CString.h"
+#include "platform/public/CString.h"
 
 TEST(CStringTest, FormatKeepsACharacterZero)
 {

@@ -6,10 +6,10 @@
 
 #include "TestResources.h"
 #include "TestWindows.h"
-#include "platform/CDialog.h"
-#include "platform/CMenu.h"
-#include "platform/CWinApp.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CDialog.h"
+#include "platform/public/CMenu.h"
+#include "platform/public/CWinApp.h"
+#include "platform/testing/PlatformTesting.h"
 
 using namespace platform_testing;
 

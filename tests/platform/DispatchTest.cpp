@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/CException.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CException.h"
+#include "platform/testing/PlatformTesting.h"
 
 using namespace platform_testing;
 

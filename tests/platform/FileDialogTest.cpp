@@ -9,8 +9,8 @@
 #include <string>
 
 #include "TestWindows.h"
-#include "platform/CFileDialog.h"
-#include "platform/PlatformTesting.h"
+#include "platform/public/CFileDialog.h"
+#include "platform/testing/PlatformTesting.h"
 
 using namespace platform_testing;
 

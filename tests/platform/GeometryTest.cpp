@@ -2,7 +2,7 @@
 // comparison compiled through the pointer conversion and compared addresses.
 #include <gtest/gtest.h>
 
-#include "platform/Geometry.h"
+#include "platform/public/Geometry.h"
 
 TEST(GeometryTest, RectsCompareByValue)
 {

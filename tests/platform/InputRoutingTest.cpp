@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWindows.h"
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 using namespace platform_testing;
 

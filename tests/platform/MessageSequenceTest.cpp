@@ -5,7 +5,7 @@
 #include "TestWindows.h"
 #include <cstring>
 #include <new>
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 using namespace platform_testing;
 

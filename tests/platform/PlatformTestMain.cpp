@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/PlatformTesting.h"
+#include "platform/testing/PlatformTesting.h"
 
 int main(int argc, char** argv)
 {

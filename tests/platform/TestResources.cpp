@@ -1,6 +1,6 @@
 #include "TestResources.h"
 
-#include "platform/CWnd.h"
+#include "platform/public/CWnd.h"
 
 namespace {
 

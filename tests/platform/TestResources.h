@@ -1,7 +1,7 @@
 // A small resource table of the layer's tests: dialogs, a menu, an icon.
 #pragma once
 
-#include "platform/Resources.h"
+#include "platform/public/Resources.h"
 
 constexpr UINT IDD_TEST_MAIN = 200;   // at 0, 0, with a menu and a static
 constexpr UINT IDD_TEST_ABOUT = 201;  // at 0, 0, no menu, not visible

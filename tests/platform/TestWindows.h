@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/CDC.h"
-#include "platform/CWnd.h"
+#include "platform/public/CDC.h"
+#include "platform/public/CWnd.h"
 
 struct Received {
     UINT message;

@@ -1,0 +1,265 @@
+// Menus: the layer's menu records, built from a menu template, shown as the
+// top-level window's menu bar. States change through CMenu by command or
+// position and are mirrored on the toolkit's actions.
+#include "platform/public/CMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/public/CodePage.h"
+#include "platform/public/Resources.h"
+#include "platform/window/Layer.h"
+
+namespace platform_internal {
+
+namespace {
+
+struct MenuItem {
+    std::string text;
+    UINT id = 0;
+    UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR
+    HMENU popup = nullptr;
+    QPointer<QAction> action;
+};
+
+struct MenuRecord {
+    std::vector<MenuItem> items;
+    CMenu* object = nullptr;
+};
+
+std::unordered_map<HMENU, MenuRecord*>& Menus()
+{
+    static auto* menus = new std::unordered_map<HMENU, MenuRecord*>;
+    return *menus;
+}
+
+std::uintptr_t g_nextMenu = 0x30000;
+
+MenuRecord* MenuOf(HMENU menu)
+{
+    auto it = Menus().find(menu);
+    return it == Menus().end() ? nullptr : it->second;
+}
+
+HMENU Build(std::span<const MenuItemTemplate> items)
+{
+    auto* rec = new MenuRecord;
+    for (const MenuItemTemplate& t : items) {
+        MenuItem item;
+        item.text = t.text ? t.text : "";
+        item.id = t.id;
+        item.flags = t.flags;
+        if (t.flags & MF_POPUP)
+            item.popup = Build(t.items);
+        rec->items.push_back(std::move(item));
+    }
+    g_nextMenu += 4;
+    HMENU h = reinterpret_cast<HMENU>(g_nextMenu);
+    Menus()[h] = rec;
+    return h;
+}
+
+QString Text(const std::string& s)
+{
+    const std::string utf8 = DisplayTextToUtf8(s.data(), int(s.size()));
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+void ApplyState(MenuItem& item)
+{
+    if (!item.action)
+        return;
+    item.action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+    // Unchecked items show no box at all, as on the reference system.
+    const bool checked = (item.flags & MF_CHECKED) != 0;
+    item.action->setCheckable(checked);
+    item.action->setChecked(checked);
+}
+
+void Fill(QWidget* menu, HMENU handle, HWND hwnd)
+{
+    MenuRecord* rec = MenuOf(handle);
+    if (!rec)
+        return;
+    auto* bar = qobject_cast<QMenuBar*>(menu);
+    auto* popup = qobject_cast<QMenu*>(menu);
+    for (MenuItem& item : rec->items) {
+        if (item.flags & MF_SEPARATOR) {
+            if (popup)
+                popup->addSeparator();
+            continue;
+        }
+        if (item.popup) {
+            QMenu* sub = bar ? bar->addMenu(Text(item.text)) : popup->addMenu(Text(item.text));
+            item.action = sub->menuAction();
+            Fill(sub, item.popup, hwnd);
+            item.action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            continue;
+        }
+        QAction* action = bar ? bar->addAction(Text(item.text)) : popup->addAction(Text(item.text));
+        item.action = action;
+        ApplyState(item);
+        const UINT id = item.id;
+        const HMENU owner = handle;
+        QObject::connect(action, &QAction::triggered, [hwnd, id, owner] {
+            // The toolkit toggled the check; the program owns it.
+            if (MenuRecord* m = MenuOf(owner))
+                for (MenuItem& i : m->items)
+                    if (i.id == id)
+                        ApplyState(i);
+            RunGuarded([hwnd, id] {
+                WindowRecord* rec = Record(hwnd);
+                if (!rec || !rec->Enabled())
+                    return;
+                MSG msg{hwnd, WM_COMMAND, MAKELONG(WORD(id), 0), 0, 0, {0, 0}};
+                DeliverMessage(msg);
+            });
+        });
+    }
+}
+
+// The item for a command anywhere in the tree, or at a position here.
+MenuItem* FindItem(HMENU menu, UINT idOrPosition, UINT flags)
+{
+    MenuRecord* rec = MenuOf(menu);
+    if (!rec)
+        return nullptr;
+    if (flags & MF_BYPOSITION)
+        return idOrPosition < rec->items.size() ? &rec->items[idOrPosition] : nullptr;
+    for (MenuItem& item : rec->items) {
+        if (item.popup) {
+            if (MenuItem* found = FindItem(item.popup, idOrPosition, flags))
+                return found;
+        } else if (item.id == idOrPosition && !(item.flags & MF_SEPARATOR)) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HMENU LoadMenuFromTemplate(UINT menuId)
+{
+    const MenuTemplate* t = AfxFindMenuTemplate(menuId);
+    return t ? Build(t->items) : nullptr;
+}
+
+void AttachMenu(WindowRecord* rec, HMENU menu)
+{
+    QWidget* top = TopWidget(rec);
+    if (!top || !MenuOf(menu))
+        return;
+    auto* bar = new QMenuBar(top);
+    bar->setNativeMenuBar(false);
+    Fill(bar, menu, rec->handle);
+    SetTopMenuBar(rec, bar);
+}
+
+QAction* ActionOf(HMENU menu, UINT commandId)
+{
+    MenuItem* item = FindItem(menu, commandId, MF_BYCOMMAND);
+    return item ? item->action.data() : nullptr;
+}
+
+void DestroyMenuTree(HMENU menu)
+{
+    MenuRecord* rec = MenuOf(menu);
+    if (!rec)
+        return;
+    for (MenuItem& item : rec->items)
+        if (item.popup)
+            DestroyMenuTree(item.popup);
+    Menus().erase(menu);
+    delete rec->object;
+    delete rec;
+}
+
+}  // namespace platform_internal
+
+using namespace platform_internal;
+
+CMenu* CMenu::FromHandle(HMENU menu)
+{
+    MenuRecord* rec = MenuOf(menu);
+    if (!rec)
+        return nullptr;
+    if (!rec->object) {
+        rec->object = new CMenu;
+        rec->object->m_hMenu = menu;
+    }
+    return rec->object;
+}
+
+UINT CMenu::CheckMenuItem(UINT idOrPosition, UINT flags)
+{
+    MenuItem* item = FindItem(m_hMenu, idOrPosition, flags);
+    if (!item || item->popup)
+        return 0xFFFFFFFF;
+    const UINT old = item->flags & MF_CHECKED;
+    item->flags = (item->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    ApplyState(*item);
+    return old;
+}
+
+UINT CMenu::EnableMenuItem(UINT idOrPosition, UINT flags)
+{
+    MenuItem* item = FindItem(m_hMenu, idOrPosition, flags);
+    if (!item)
+        return 0xFFFFFFFF;
+    const UINT old = item->flags & (MF_GRAYED | MF_DISABLED);
+    item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    if (item->popup) {
+        if (item->action)
+            item->action->setEnabled(!(item->flags & (MF_GRAYED | MF_DISABLED)));
+    } else {
+        ApplyState(*item);
+    }
+    return old;
+}
+
+UINT CMenu::GetMenuState(UINT idOrPosition, UINT flags) const
+{
+    MenuItem* item = FindItem(m_hMenu, idOrPosition, flags);
+    if (!item)
+        return 0xFFFFFFFF;
+    const UINT state = item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR);
+    if (item->popup) {
+        MenuRecord* sub = MenuOf(item->popup);
+        return (UINT(sub ? sub->items.size() : 0) << 8) | MF_POPUP | state;
+    }
+    return state;
+}
+
+int CMenu::GetMenuString(UINT idOrPosition, CString& text, UINT flags) const
+{
+    MenuItem* item = FindItem(m_hMenu, idOrPosition, flags);
+    text = item ? item->text.c_str() : "";
+    return text.GetLength();
+}
+
+int CMenu::GetMenuItemCount() const
+{
+    MenuRecord* rec = MenuOf(m_hMenu);
+    return rec ? int(rec->items.size()) : -1;
+}
+
+UINT CMenu::GetMenuItemID(int position) const
+{
+    MenuItem* item = position < 0 ? nullptr : FindItem(m_hMenu, UINT(position), MF_BYPOSITION);
+    if (!item || item->popup)
+        return 0xFFFFFFFF;
+    return (item->flags & MF_SEPARATOR) ? 0 : item->id;
+}
+
+CMenu* CMenu::GetSubMenu(int position) const
+{
+    MenuItem* item = position < 0 ? nullptr : FindItem(m_hMenu, UINT(position), MF_BYPOSITION);
+    return item && item->popup ? FromHandle(item->popup) : nullptr;
+}

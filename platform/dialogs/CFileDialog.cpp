@@ -1,0 +1,69 @@
+// The Open dialog: the toolkit's own (not the desktop's) file dialog, so it
+// behaves the same everywhere and can be driven in tests.
+#include "platform/public/CFileDialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QPointer>
+
+#include "platform/public/CWinApp.h"
+#include "platform/public/CWnd.h"
+#include "platform/testing/Seam.h"
+#include "platform/window/Layer.h"
+
+using namespace platform_internal;
+
+namespace {
+
+QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
+
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR,
+                         CWnd* parent, DWORD)
+    : m_open(openFileDialog), m_flags(flags), m_defaultExt(defaultExt), m_fileName(fileName), m_parent(parent)
+{
+}
+
+std::intptr_t CFileDialog::DoModal()
+{
+    CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
+    const HWND ownerHandle = owner && Record(owner->m_hWnd) ? RootOf(Record(owner->m_hWnd))->handle : nullptr;
+    // The owner takes no input while the dialog runs.
+    bool disabled = false;
+    if (WindowRecord* o = Record(ownerHandle); o && o->Enabled()) {
+        EnableHandle(ownerHandle, false);
+        disabled = true;
+    }
+    int result = IDCANCEL;
+    if (const auto& standIn = platform_seam::FileDialogStandIn()) {
+        CString path;
+        result = standIn(path);
+        if (result == IDOK)
+            m_pathName = path;
+    } else {
+        // On the heap: the owner's widget may go while the dialog runs, and
+        // takes the dialog with it.
+        QPointer<QFileDialog> guard = new QFileDialog(OwnerWidgetOf(ownerHandle));
+        QFileDialog& dialog = *guard;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        // Without "must exist" a typed name is returned as it is.
+        dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!m_defaultExt.IsEmpty())
+            dialog.setDefaultSuffix(FromBytes(m_defaultExt));
+        if (!m_fileName.IsEmpty())
+            dialog.selectFile(FromBytes(m_fileName));
+        if (dialog.exec() == QDialog::Accepted && guard && !dialog.selectedFiles().isEmpty()) {
+            const QByteArray bytes = QFile::encodeName(dialog.selectedFiles().first());
+            m_pathName = CString(bytes.constData(), int(bytes.size()));
+            result = IDOK;
+        }
+        delete guard.data();
+    }
+    if (disabled && Record(ownerHandle))
+        EnableHandle(ownerHandle, true);
+    if (Record(ownerHandle))
+        ReactivateTopLevel(ownerHandle);
+    return result;
+}

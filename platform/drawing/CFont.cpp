@@ -1,0 +1,282 @@
+// Fonts: a LOGFONT kept by handle, made into a toolkit font the first time
+// it is drawn with (the toolkit may not run yet when a font is created).
+#include "platform/public/CFont.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/window/Layer.h"
+
+namespace platform_internal {
+
+namespace {
+
+// What a font draws with, shared by every handle of the same LOGFONT (each
+// label owns a font of its own, all alike).
+struct Face {
+    QFont font;
+    std::unique_ptr<QFontMetrics> metrics;
+    QRawFont raw;
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+    };
+    QHash<char32_t, Glyph> glyphs;
+};
+
+struct FontData {
+    LOGFONT logFont{};
+    CFont* owner = nullptr;
+    Face* face = nullptr;
+};
+
+std::unordered_map<HFONT, FontData*>& Fonts()
+{
+    static auto* fonts = new std::unordered_map<HFONT, FontData*>;
+    return *fonts;
+}
+
+std::uintptr_t g_nextFont = 0x20000;
+
+HFONT Register(FontData* data)
+{
+    g_nextFont += 4;
+    HFONT h = reinterpret_cast<HFONT>(g_nextFont);
+    Fonts()[h] = data;
+    return h;
+}
+
+int CellHeight(const QFont& f)
+{
+    QFontMetrics m(f);
+    return m.ascent() + m.descent();
+}
+
+// A positive height is the character cell: find the pixel size whose
+// ascent plus descent comes closest without exceeding it.
+int PixelSizeForCell(QFont f, int cell)
+{
+    int px = cell;
+    for (int i = 0; i < 4; ++i) {
+        f.setPixelSize(px);
+        const int got = CellHeight(f);
+        if (got == cell || got <= 0)
+            break;
+        px = std::max(1, int(std::lround(double(px) * cell / got)));
+    }
+    f.setPixelSize(px);
+    while (px > 1 && CellHeight(f) > cell)
+        f.setPixelSize(--px);
+    return px;
+}
+
+// The Windows faces the program names are rarely installed here. Tahoma is
+// a narrow face, and the row labels are sized for it: a condensed face
+// keeps an address of eleven digits (beyond 4 GiB) inside its label.
+void SubstituteWindowsFaces()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg"),
+                                   {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+        return true;
+    }();
+    (void)done;
+}
+
+QFont MakeFont(const LOGFONT& lf)
+{
+    SubstituteWindowsFaces();
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    QFont f{QString::fromLatin1(face)};
+    const int family = lf.lfPitchAndFamily & 0xF0;
+    if ((lf.lfPitchAndFamily & 0x03) == 1 || family == 0x30)
+        f.setStyleHint(QFont::TypeWriter);
+    else if (family == 0x10)
+        f.setStyleHint(QFont::Serif);
+    else
+        f.setStyleHint(QFont::SansSerif);
+    if (lf.lfWeight > 0)
+        f.setWeight(QFont::Weight(std::clamp<int>(lf.lfWeight, 1, 1000)));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    if (lf.lfHeight < 0)
+        f.setPixelSize(-lf.lfHeight);
+    else if (lf.lfHeight > 0)
+        f.setPixelSize(PixelSizeForCell(f, lf.lfHeight));
+    else
+        f.setPixelSize(12);
+    return f;
+}
+
+Face* FaceFor(const LOGFONT& lf)
+{
+    static auto* faces = new std::map<std::string, Face*>;
+    LOGFONT key = lf;
+    const std::size_t n = strnlen(key.lfFaceName, LF_FACESIZE);
+    std::memset(key.lfFaceName + n, 0, LF_FACESIZE - n);
+    std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
+    Face*& face = (*faces)[bytes];
+    if (!face) {
+        face = new Face;
+        face->font = MakeFont(lf);
+        face->metrics = std::make_unique<QFontMetrics>(face->font);
+        face->raw = QRawFont::fromFont(face->font);
+    }
+    return face;
+}
+
+FontData* StockData();
+
+Face* FaceOfHandle(HFONT font)
+{
+    FontData* d = nullptr;
+    if (font) {
+        auto it = Fonts().find(font);
+        if (it != Fonts().end())
+            d = it->second;
+    }
+    if (!d) {
+        StockFont();
+        d = StockData();
+    }
+    if (!d->face)
+        d->face = FaceFor(d->logFont);
+    return d->face;
+}
+
+FontData* StockData()
+{
+    static FontData* stock = [] {
+        auto* d = new FontData;
+        d->logFont.lfHeight = -11;  // 8 points at 96 DPI
+        d->logFont.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(d->logFont.lfFaceName, "MS Shell Dlg");
+        return d;
+    }();
+    return stock;
+}
+
+}  // namespace
+
+CFont* StockFont()
+{
+    static CFont* font = [] {
+        auto* f = new CFont;
+        FontData* d = StockData();
+        f->m_hObject = Register(d);
+        d->owner = f;
+        return f;
+    }();
+    return font;
+}
+
+const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics)
+{
+    Face* face = FaceOfHandle(font);
+    if (metrics)
+        *metrics = face->metrics.get();
+    return face->font;
+}
+
+bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width)
+{
+    Face* face = FaceOfHandle(font);
+    if (!face->raw.isValid())
+        return false;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    qreal x = 0;
+    for (char32_t c : text.toUcs4()) {
+        auto it = face->glyphs.constFind(c);
+        if (it == face->glyphs.constEnd()) {
+            // Only characters the face itself has: anything else takes the
+            // toolkit's full road with its font fallback.
+            if (!face->raw.supportsCharacter(uint(c)))
+                return false;
+            Face::Glyph g;
+            const QString one = QString::fromUcs4(&c, 1);
+            const QList<quint32> found = face->raw.glyphIndexesForString(one);
+            if (found.size() != 1 || found[0] == 0)
+                return false;
+            g.index = found[0];
+            g.advance = face->raw.advancesForGlyphIndexes(found).value(0).x();
+            it = face->glyphs.insert(c, g);
+        }
+        indexes.push_back(it->index);
+        positions.push_back(QPointF(x, 0));
+        x += it->advance;
+    }
+    run->setRawFont(face->raw);
+    run->setGlyphIndexes(indexes);
+    run->setPositions(positions);
+    *width = qRound(x);
+    return true;
+}
+
+QFont FontOf(HFONT font) { return QtFontOf(font, nullptr); }
+
+}  // namespace platform_internal
+
+using namespace platform_internal;
+
+CFont::~CFont() { DeleteObject(); }
+
+CFont* CFont::FromHandle(HFONT font)
+{
+    if (!font)
+        return nullptr;
+    auto it = Fonts().find(font);
+    return it == Fonts().end() ? nullptr : it->second->owner;
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* logFont)
+{
+    if (!logFont)
+        return FALSE;
+    DeleteObject();
+    auto* d = new FontData;
+    d->logFont = *logFont;
+    d->owner = this;
+    m_hObject = Register(d);
+    return TRUE;
+}
+
+BOOL CFont::DeleteObject()
+{
+    if (!m_hObject)
+        return FALSE;
+    auto it = Fonts().find(m_hObject);
+    if (it != Fonts().end()) {
+        if (it->second == StockData())
+            return FALSE;
+        delete it->second;
+        Fonts().erase(it);
+    }
+    m_hObject = nullptr;
+    return TRUE;
+}
+
+int CFont::GetLogFont(LOGFONT* logFont) const
+{
+    auto it = Fonts().find(m_hObject);
+    if (!logFont || !m_hObject || it == Fonts().end())
+        return 0;
+    *logFont = it->second->logFont;
+    return int(sizeof(LOGFONT));
+}

@@ -1,0 +1,55 @@
+// A binary file on POSIX calls with 64-bit offsets. Open never creates a
+// file. The deny-write share is an open file description write lock over
+// the whole file, so a second open by this program, or by any program
+// that locks, fails with a sharing violation. A failure after a
+// successful open is thrown as a CFileException naming the file.
+#pragma once
+
+#include "platform/public/CFileException.h"
+#include "platform/public/CString.h"
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+    static constexpr int hFileNull = -1;
+
+    CFile() = default;
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // FALSE on failure, with the cause, errno and path in *error.
+    virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr);
+    virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+    virtual ULONGLONG GetLength() const;
+    // The count of bytes read; fewer than asked at the end of the file.
+    virtual UINT Read(void* buffer, UINT count);
+    virtual void Write(const void* buffer, UINT count);
+    virtual void Close();
+    // Closes without throwing.
+    virtual void Abort();
+
+    CString GetFilePath() const { return m_strFileName; }
+    int m_hFile = hFileNull;
+
+protected:
+    // Throws invalidFile when no file is open.
+    void CheckOpen() const;
+
+    CString m_strFileName;
+};

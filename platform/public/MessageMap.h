@@ -1,0 +1,151 @@
+// Command targets, message maps and run-time class information.
+//
+// A message map is a static table of entries; each entry holds a plain
+// function (a capture-less lambda made by the ON_... macro) that unpacks
+// WPARAM and LPARAM and calls the named handler on the derived class.
+// Lookup walks from the most derived map to the base maps.
+#pragma once
+
+#include "platform/public/WinTypes.h"
+
+class CCmdTarget;
+class CDC;
+
+using AFX_MSG_THUNK = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+
+// Reflected messages are looked up as this base plus the original message.
+constexpr UINT WM_REFLECT_BASE = 0xBC00;
+
+struct AFX_MSGMAP_ENTRY {
+    UINT message;  // WM_..., WM_COMMAND, or WM_REFLECT_BASE + WM_COMMAND
+    UINT code;     // notification code of a WM_COMMAND entry (0 for commands)
+    UINT id;       // command or control identifier of a WM_COMMAND entry
+    AFX_MSG_THUNK thunk;  // null ends the table
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+struct CRuntimeClass {
+    LPCSTR m_lpszClassName;
+    const CRuntimeClass* m_pBaseClass;
+    bool IsDerivedFrom(const CRuntimeClass* base) const;
+};
+
+class CCmdTarget {
+public:
+    CCmdTarget() = default;
+    CCmdTarget(const CCmdTarget&) = delete;
+    CCmdTarget& operator=(const CCmdTarget&) = delete;
+    virtual ~CCmdTarget() = default;
+
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+    static const CRuntimeClass classCCmdTarget;
+    bool IsKindOf(const CRuntimeClass* cls) const;
+
+    // Finds the entry for a message (or a WM_COMMAND with id and code) in
+    // this object's maps; returns null when there is none.
+    const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message, UINT code, UINT id) const;
+
+    // Runs the handler of a command (WM_COMMAND id and notification code);
+    // FALSE when this target has no entry for it.
+    virtual BOOL OnCmdMsg(UINT id, UINT code);
+
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+};
+
+#define DECLARE_MESSAGE_MAP()                     \
+public:                                           \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                 \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                             \
+    {                                                                           \
+        using ThisClass [[maybe_unused]] = theClass;                                           \
+        using TheBaseClass = baseClass;                                         \
+        static const AFX_MSGMAP_ENTRY entries[] = {
+
+#define END_MESSAGE_MAP()                                                  \
+            {0, 0, 0, nullptr}};                                           \
+        static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, entries}; \
+        return &map;                                                       \
+    }
+
+#define DECLARE_DYNAMIC(theClass)                                \
+public:                                                          \
+    static const CRuntimeClass class##theClass;                  \
+    const CRuntimeClass* GetRuntimeClass() const override;
+
+#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                          \
+    const CRuntimeClass theClass::class##theClass = {#theClass, &baseClass::class##baseClass}; \
+    const CRuntimeClass* theClass::GetRuntimeClass() const { return &theClass::class##theClass; }
+
+#define RUNTIME_CLASS(theClass) (&theClass::class##theClass)
+
+// Handlers: each entry calls the member of the class whose map it is in.
+#define ON_MESSAGE(message, memberFxn)                                                 \
+    {message, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                 \
+         return static_cast<ThisClass*>(t)->memberFxn(w, l);                           \
+     }},
+
+#define ON_COMMAND(id, memberFxn)                                                      \
+    {WM_COMMAND, 0, UINT(id), [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {           \
+         static_cast<ThisClass*>(t)->memberFxn();                                      \
+         return 0;                                                                     \
+     }},
+
+// A notification of a child control with the given identifier and code.
+#define ON_CONTROL(code, id, memberFxn)                                                \
+    {WM_COMMAND, UINT(code), UINT(id), [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {  \
+         static_cast<ThisClass*>(t)->memberFxn();                                      \
+         return 0;                                                                     \
+     }},
+
+// A control's own notification, sent back to it by its parent; the plain
+// form keeps the parent from seeing it as well.
+#define ON_CONTROL_REFLECT(code, memberFxn)                                            \
+    {WM_REFLECT_BASE + WM_COMMAND, UINT(code), 0,                                      \
+     [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {                                    \
+         static_cast<ThisClass*>(t)->memberFxn();                                      \
+         return 0;                                                                     \
+     }},
+
+#define ON_WM_PAINT()                                                                  \
+    {WM_PAINT, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {                    \
+         static_cast<ThisClass*>(t)->OnPaint();                                        \
+         return 0;                                                                     \
+     }},
+
+#define ON_WM_ERASEBKGND()                                                             \
+    {WM_ERASEBKGND, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT {             \
+         return static_cast<ThisClass*>(t)->OnEraseBkgnd(CDC::FromHandle(HDC(w)));     \
+     }},
+
+#define ON_WM_MOUSEMOVE()                                                              \
+    {WM_MOUSEMOVE, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {            \
+         static_cast<ThisClass*>(t)->OnMouseMove(UINT(w), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l))); \
+         return 0;                                                                     \
+     }},
+
+#define ON_WM_LBUTTONDOWN()                                                            \
+    {WM_LBUTTONDOWN, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {          \
+         static_cast<ThisClass*>(t)->OnLButtonDown(UINT(w), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l))); \
+         return 0;                                                                     \
+     }},
+
+#define ON_WM_LBUTTONUP()                                                              \
+    {WM_LBUTTONUP, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {            \
+         static_cast<ThisClass*>(t)->OnLButtonUp(UINT(w), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l))); \
+         return 0;                                                                     \
+     }},
+
+#define ON_WM_CLOSE()                                                                  \
+    {WM_CLOSE, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {                    \
+         static_cast<ThisClass*>(t)->OnClose();                                        \
+         return 0;                                                                     \
+     }},

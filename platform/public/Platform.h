@@ -1,0 +1,21 @@
+// Everything the program uses of the layer.
+#pragma once
+
+#include "platform/public/CCriticalSection.h"
+#include "platform/public/CDC.h"
+#include "platform/public/CDialog.h"
+#include "platform/public/CEdit.h"
+#include "platform/public/CException.h"
+#include "platform/public/CFile.h"
+#include "platform/public/CFileDialog.h"
+#include "platform/public/CFileException.h"
+#include "platform/public/CFont.h"
+#include "platform/public/CMenu.h"
+#include "platform/public/CString.h"
+#include "platform/public/CWinApp.h"
+#include "platform/public/CWnd.h"
+#include "platform/public/CodePage.h"
+#include "platform/public/Geometry.h"
+#include "platform/public/MessageMap.h"
+#include "platform/public/Resources.h"
+#include "platform/public/WinTypes.h"

@@ -1,0 +1,408 @@
+// CEdit and the EDIT window class: a single-line edit that behaves as the
+// system's one does, on the layer's window system.
+#include "platform/public/CEdit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/public/CDC.h"
+#include "platform/public/CodePage.h"
+#include "platform/syscontrols/EditPainting.h"
+#include "platform/window/WindowClass.h"
+
+using platform_internal::EditLayout;
+using platform_internal::EditModel;
+using platform_internal::EditState;
+
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, WC_EDIT, "", style, rect, parent, id);
+}
+
+void CEdit::SetSel(int start, int end, BOOL noScroll)
+{
+    SendMessage(EM_SETSEL, WPARAM(start), LPARAM(end));
+    if (!noScroll)
+        SendMessage(EM_SCROLLCARET);
+}
+
+void CEdit::GetSel(int& start, int& end) const
+{
+    DWORD s = 0;
+    DWORD e = 0;
+    const_cast<CEdit*>(this)->SendMessage(EM_GETSEL, WPARAM(&s), LPARAM(&e));
+    start = int(s);
+    end = int(e);
+}
+
+void CEdit::LimitText(int maxChars)
+{
+    SendMessage(EM_LIMITTEXT, WPARAM(maxChars));
+}
+
+UINT CEdit::GetLimitText() const
+{
+    return UINT(const_cast<CEdit*>(this)->SendMessage(EM_GETLIMITTEXT));
+}
+
+namespace {
+
+// The caret blinks at the system's default rate.
+constexpr std::uintptr_t kCaretTimer = 0xCA7E;
+constexpr UINT kCaretBlinkMs = 530;
+
+using StateMap = std::unordered_map<HWND, std::unique_ptr<EditState>>;
+
+StateMap& States()
+{
+    static StateMap states;
+    return states;
+}
+
+// The state of a live edit window, made on first use; null for a dead handle.
+EditState* StateOf(HWND hwnd)
+{
+    StateMap& states = States();
+    auto it = states.find(hwnd);
+    if (it != states.end())
+        return it->second.get();
+    if (CWnd::FromHandle(hwnd) == nullptr)
+        return nullptr;
+    auto state = std::make_unique<EditState>();
+    // A window created with a text keeps it in the window record.
+    const int length = int(platform_internal::DefaultWindowProc(hwnd, WM_GETTEXTLENGTH, 0, 0));
+    if (length > 0) {
+        std::string text(std::size_t(length) + 1, '\0');
+        const int got = int(platform_internal::DefaultWindowProc(hwnd, WM_GETTEXT, WPARAM(length + 1),
+                                                                 LPARAM(text.data())));
+        text.resize(std::size_t(std::max(0, got)));
+        state->model.SetText(text);
+    }
+    state->font = HFONT(platform_internal::DefaultWindowProc(hwnd, WM_GETFONT, 0, 0));
+    return states.emplace(hwnd, std::move(state)).first->second.get();
+}
+
+// Tells the parent about the edit (EN_CHANGE and the focus notifications).
+// The parent may do anything in its handler, the edit's destruction
+// included, so the caller touches no state afterwards.
+void Notify(CWnd* wnd, UINT code)
+{
+    CWnd* parent = wnd->GetParent();
+    if (parent != nullptr)
+        parent->SendMessage(WM_COMMAND, MAKELONG(WORD(wnd->GetDlgCtrlID()), WORD(code)),
+                            LPARAM(wnd->GetSafeHwnd()));
+}
+
+int ClientWidth(CWnd* wnd)
+{
+    RECT rc;
+    wnd->GetClientRect(&rc);
+    return rc.right - rc.left;
+}
+
+// After the user moved the caret or changed the text: the caret shows at
+// once, inside the client area, and the edit repaints.
+void CaretMoved(CWnd* wnd, EditState& st)
+{
+    st.scrollX = EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).ScrollForCaret();
+    if (st.focused) {
+        st.caretOn = true;
+        wnd->SetTimer(kCaretTimer, kCaretBlinkMs);
+    }
+    wnd->Invalidate(FALSE);
+}
+
+// The window record keeps a copy of the text for whoever reads it there.
+void SyncRecord(HWND hwnd, const EditState& st)
+{
+    platform_internal::DefaultWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(st.model.Text().c_str()));
+}
+
+void TextChanged(HWND hwnd, CWnd* wnd, EditState& st)
+{
+    SyncRecord(hwnd, st);
+    CaretMoved(wnd, st);
+    Notify(wnd, EN_CHANGE);
+}
+
+bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+void CopySelection(const EditState& st)
+{
+    const EditModel& m = st.model;
+    if (!m.HasSelection())
+        return;
+    const std::string utf8 = m.DisplayRange(m.SelStart(), m.SelEnd());
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+bool PasteClipboard(EditState& st)
+{
+    const std::u32string text = QGuiApplication::clipboard()->text().toStdU32String();
+    return st.model.Paste(st.model.EncodeInput(text));
+}
+
+// The bytes a WM_CHAR types. The character comes as its byte of code
+// page 1251, and goes into the text in the text's own encoding.
+std::string TypedBytes(const EditState& st, WPARAM ch)
+{
+    const char32_t u = ch <= 0xFF ? Cp1251ToUnicode(BYTE(ch)) : char32_t(ch);
+    return st.model.EncodeInput(std::u32string_view(&u, 1));
+}
+
+LRESULT OnChar(HWND hwnd, CWnd* wnd, EditState& st, WPARAM ch)
+{
+    bool changed = false;
+    switch (ch) {
+    case 0x01:  // Ctrl+A
+        st.model.SelectAll();
+        CaretMoved(wnd, st);
+        return 0;
+    case 0x03:  // Ctrl+C
+        CopySelection(st);
+        return 0;
+    case 0x18:  // Ctrl+X
+        CopySelection(st);
+        changed = st.model.Clear();
+        break;
+    case 0x16:  // Ctrl+V
+        changed = PasteClipboard(st);
+        break;
+    case 0x08:  // Backspace
+        changed = st.model.Backspace();
+        break;
+    default:
+        // Other control characters (Tab, Enter, Escape, Ctrl+Backspace)
+        // type nothing in a single-line edit.
+        if (ch < 0x20 || ch == 0x7F)
+            return 0;
+        changed = st.model.TypeChar(TypedBytes(st, ch));
+        break;
+    }
+    if (changed)
+        TextChanged(hwnd, wnd, st);
+    return 0;
+}
+
+// TRUE when the key was the edit's.
+bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
+{
+    const bool shift = ShiftDown();
+    EditModel& m = st.model;
+    bool changed = false;
+    switch (vk) {
+    case VK_LEFT:
+        m.MoveLeft(shift);
+        break;
+    case VK_RIGHT:
+        m.MoveRight(shift);
+        break;
+    case VK_HOME:
+        m.MoveHome(shift);
+        break;
+    case VK_END:
+        m.MoveEnd(shift);
+        break;
+    case VK_DELETE:
+        if (shift)
+            CopySelection(st);
+        changed = shift ? m.Clear() : m.Delete();
+        break;
+    case VK_INSERT:
+        if (ControlDown())
+            CopySelection(st);
+        else if (shift)
+            changed = PasteClipboard(st);
+        return true;
+    default:
+        return false;
+    }
+    if (changed)
+        TextChanged(hwnd, wnd, st);
+    else
+        CaretMoved(wnd, st);
+    return true;
+}
+
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        States().erase(hwnd);
+        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+    }
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    EditState* state = wnd != nullptr ? StateOf(hwnd) : nullptr;
+    if (state == nullptr)
+        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+    EditState& st = *state;
+    EditModel& m = st.model;
+
+    switch (message) {
+    case WM_SETTEXT:
+        m.SetText(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "");
+        st.scrollX = 0;
+        SyncRecord(hwnd, st);
+        wnd->Invalidate(FALSE);
+        Notify(wnd, EN_CHANGE);
+        return TRUE;
+    case WM_GETTEXT: {
+        const int room = int(wParam);
+        if (room <= 0 || lParam == 0)
+            return 0;
+        const int count = std::min(room - 1, m.Length());
+        auto* out = reinterpret_cast<char*>(lParam);
+        m.Text().copy(out, std::size_t(count));
+        out[count] = '\0';
+        return count;
+    }
+    case WM_GETTEXTLENGTH:
+        return m.Length();
+    case WM_SETFONT:
+        st.font = HFONT(wParam);
+        platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+        st.scrollX = EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).ScrollForCaret();
+        if (LOWORD(std::uintptr_t(lParam)) != 0)
+            wnd->Invalidate(FALSE);
+        return 0;
+    case WM_GETFONT:
+        return LRESULT(st.font);
+    case EM_SETSEL:
+        m.SetSelection(int(wParam), int(lParam));
+        if (st.focused)
+            st.caretOn = true;
+        wnd->Invalidate(FALSE);
+        return TRUE;
+    case EM_GETSEL:
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = DWORD(m.SelStart());
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = DWORD(m.SelEnd());
+        return LRESULT(MAKELONG(WORD(std::min(m.SelStart(), 0xFFFF)), WORD(std::min(m.SelEnd(), 0xFFFF))));
+    case EM_SCROLLCARET:
+        CaretMoved(wnd, st);
+        return TRUE;
+    case EM_LIMITTEXT:
+        m.SetLimit(int(wParam));
+        return 0;
+    case EM_GETLIMITTEXT:
+        return m.Limit();
+    case WM_CHAR:
+        return OnChar(hwnd, wnd, st, wParam);
+    case WM_KEYDOWN:
+        if (OnKeyDown(hwnd, wnd, st, wParam))
+            return 0;
+        break;
+    case WM_CUT:
+        CopySelection(st);
+        if (m.Clear())
+            TextChanged(hwnd, wnd, st);
+        return 0;
+    case WM_COPY:
+        CopySelection(st);
+        return 0;
+    case WM_PASTE:
+        if (PasteClipboard(st))
+            TextChanged(hwnd, wnd, st);
+        return 0;
+    case WM_CLEAR:
+        if (m.Clear())
+            TextChanged(hwnd, wnd, st);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        if (CWnd::GetFocus() != wnd)
+            wnd->SetFocus();
+        // Focusing may have run the parent's code; look the state up again.
+        EditState* again = StateOf(hwnd);
+        if (again == nullptr)
+            return 0;
+        const int pos = EditLayout(*again, wnd->GetStyle(), ClientWidth(wnd)).HitTest(GET_X_LPARAM(lParam));
+        again->model.PlaceCaret(pos, (wParam & MK_SHIFT) != 0);
+        again->dragging = true;
+        wnd->SetCapture();
+        CaretMoved(wnd, *again);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        // The first press of the pair placed the caret and took the capture.
+        const int pos = EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).HitTest(GET_X_LPARAM(lParam));
+        m.SelectWordAt(pos);
+        st.dragging = false;
+        CaretMoved(wnd, st);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (st.dragging && (wParam & MK_LBUTTON) != 0 && CWnd::GetCapture() == wnd) {
+            const int pos = EditLayout(st, wnd->GetStyle(), ClientWidth(wnd)).HitTest(GET_X_LPARAM(lParam));
+            if (pos != m.Caret()) {
+                m.PlaceCaret(pos, true);
+                CaretMoved(wnd, st);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (st.dragging) {
+            st.dragging = false;
+            if (CWnd::GetCapture() == wnd)
+                CWnd::ReleaseCapture();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        st.focused = true;
+        st.caretOn = true;
+        wnd->SetTimer(kCaretTimer, kCaretBlinkMs);
+        wnd->Invalidate(FALSE);
+        Notify(wnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        st.focused = false;
+        st.caretOn = false;
+        wnd->KillTimer(kCaretTimer);
+        if (st.dragging) {
+            st.dragging = false;
+            if (CWnd::GetCapture() == wnd)
+                CWnd::ReleaseCapture();
+        }
+        wnd->Invalidate(FALSE);
+        Notify(wnd, EN_KILLFOCUS);
+        return 0;
+    case WM_TIMER:
+        if (wParam != kCaretTimer)
+            break;
+        st.caretOn = st.focused && !st.caretOn;
+        if (!st.focused)
+            wnd->KillTimer(kCaretTimer);
+        wnd->Invalidate(FALSE);
+        return 0;
+    case WM_ENABLE:
+        wnd->Invalidate(FALSE);
+        return 0;
+    case WM_ERASEBKGND:
+        // WM_PAINT covers the whole client area.
+        return 1;
+    case WM_PAINT: {
+        CPaintDC dc(wnd);
+        RECT rc;
+        wnd->GetClientRect(&rc);
+        platform_internal::PaintEdit(&dc, st, wnd->GetStyle(), wnd->IsWindowEnabled(), rc);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+}
+
+struct EditClassRegistrar {
+    EditClassRegistrar() { platform_internal::RegisterWindowClass(WC_EDIT, &EditProc, true); }
+};
+const EditClassRegistrar s_editClass;
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Test hooks: synthetic toolkit events through the surface's own road.
+#include "platform/testing/PlatformTesting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/public/CWnd.h"
+#include "platform/window/Layer.h"
+
+using namespace platform_internal;
+
+namespace {
+
+WindowRecord* TopOf(CWnd* wnd) { return wnd ? RootOf(Record(wnd->m_hWnd)) : nullptr; }
+
+Qt::KeyboardModifiers QtModifiers(UINT flags)
+{
+    Qt::KeyboardModifiers m;
+    if (flags & MK_SHIFT)
+        m |= Qt::ShiftModifier;
+    if (flags & MK_CONTROL)
+        m |= Qt::ControlModifier;
+    if (flags & platform_testing::ALT_MODIFIER)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+Qt::MouseButtons QtButtons(UINT flags)
+{
+    Qt::MouseButtons b;
+    if (flags & MK_LBUTTON)
+        b |= Qt::LeftButton;
+    if (flags & MK_RBUTTON)
+        b |= Qt::RightButton;
+    return b;
+}
+
+void SendMouse(CWnd* topLevel, QEvent::Type type, int x, int y, Qt::MouseButton button, UINT flags)
+{
+    QWidget* surface = SurfaceWidget(TopOf(topLevel));
+    if (!surface)
+        return;
+    const QPointF local(x, y);
+    QMouseEvent e(type, local, local, surface->mapToGlobal(local), button, QtButtons(flags), QtModifiers(flags));
+    QApplication::sendEvent(surface, &e);
+}
+
+bool Busy()
+{
+    if (!QueueIsEmpty() || PaintPassPending())
+        return true;
+    for (HWND h : TopLevelWindows()) {
+        WindowRecord* rec = Record(h);
+        QWidget* w = TopWidget(rec);
+        if (FlushPending(rec) && w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace platform_testing {
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "varnel-tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void ProcessEvents()
+{
+    for (int i = 0; i < 200; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // What the program's event loop deletes at its next turn (the
+        // widgets of destroyed windows, killed timers) goes here too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!Busy())
+            break;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void MouseMove(CWnd* topLevel, int x, int y, UINT keyFlags)
+{
+    SendMouse(topLevel, QEvent::MouseMove, x, y, Qt::NoButton, keyFlags);
+}
+
+void MouseButton(CWnd* topLevel, int x, int y, bool down)
+{
+    SendMouse(topLevel, down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, x, y, Qt::LeftButton,
+              down ? MK_LBUTTON : 0);
+}
+
+void Click(CWnd* topLevel, int x, int y)
+{
+    MouseButton(topLevel, x, y, true);
+    MouseButton(topLevel, x, y, false);
+}
+
+void DoubleClick(CWnd* topLevel, int x, int y)
+{
+    // The toolkit's order: press, release, double click, release.
+    Click(topLevel, x, y);
+    SendMouse(topLevel, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, MK_LBUTTON);
+    MouseButton(topLevel, x, y, false);
+}
+
+void Key(CWnd* topLevel, UINT vk, const char* text, UINT modifiers)
+{
+    QWidget* surface = SurfaceWidget(TopOf(topLevel));
+    if (!surface)
+        return;
+    int key = QtKeyFromVk(vk);
+    if (vk == VK_TAB && (modifiers & MK_SHIFT))
+        key = Qt::Key_Backtab;
+    const QString t = QString::fromUtf8(text ? text : "");
+    QKeyEvent press(QEvent::KeyPress, key, QtModifiers(modifiers), t);
+    QApplication::sendEvent(surface, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, QtModifiers(modifiers), t);
+    QApplication::sendEvent(surface, &release);
+}
+
+void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text)
+{
+    QWidget* surface = SurfaceWidget(TopOf(topLevel));
+    if (!surface)
+        return;
+    const int key = QtKeyFromVk(vk);
+    const QString t = QString::fromUtf8(text ? text : "");
+    // As X11 delivers a held key: each repeat is a release and a press,
+    // both marked as auto-repeated; only the last release is real.
+    QKeyEvent first(QEvent::KeyPress, key, Qt::NoModifier, t);
+    QApplication::sendEvent(surface, &first);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, t, true);
+        QApplication::sendEvent(surface, &up);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, t, true);
+        QApplication::sendEvent(surface, &down);
+    }
+    QKeyEvent last(QEvent::KeyRelease, key, Qt::NoModifier, t);
+    QApplication::sendEvent(surface, &last);
+}
+
+void Type(CWnd* topLevel, const char* text)
+{
+    for (const char* p = text; p && *p; ++p) {
+        const char c = *p;
+        const char s[2] = {c, 0};
+        UINT vk = 0;
+        UINT mods = 0;
+        if (c >= 'a' && c <= 'z') {
+            vk = UINT(c - 'a' + 'A');
+        } else if (c >= 'A' && c <= 'Z') {
+            vk = UINT(c);
+            mods = MK_SHIFT;
+        } else if (c >= '0' && c <= '9') {
+            vk = UINT(c);
+        } else if (c == ' ') {
+            vk = VK_SPACE;
+        } else if (c == '-') {
+            vk = 0xBD;
+        } else if (c == '+') {
+            vk = 0xBB;
+            mods = MK_SHIFT;
+        }
+        Key(topLevel, vk, s, mods);
+    }
+}
+
+COLORREF Pixel(CWnd* topLevel, int x, int y)
+{
+    QImage* image = TopImage(TopOf(topLevel));
+    if (!image)
+        return 0xFFFFFFFF;
+    const qreal dpr = image->devicePixelRatio();
+    const QPoint p(qRound(x * dpr), qRound(y * dpr));
+    if (!image->valid(p))
+        return 0xFFFFFFFF;
+    const QRgb c = image->pixel(p);
+    return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
+}
+
+int SurfaceWidth(CWnd* topLevel)
+{
+    QImage* image = TopImage(TopOf(topLevel));
+    return image ? qRound(image->width() / image->devicePixelRatio()) : 0;
+}
+
+int SurfaceHeight(CWnd* topLevel)
+{
+    QImage* image = TopImage(TopOf(topLevel));
+    return image ? qRound(image->height() / image->devicePixelRatio()) : 0;
+}
+
+bool SaveSurface(CWnd* topLevel, const char* pngPath)
+{
+    QImage* image = TopImage(TopOf(topLevel));
+    return image && image->save(QString::fromLocal8Bit(pngPath), "PNG");
+}
+
+int FlushCount(CWnd* topLevel) { return TopFlushCount(TopOf(topLevel)); }
+
+int TimerObjectCount() { return platform_internal::TimerObjectCount(); }
+
+void CloseWindow(CWnd* topLevel)
+{
+    if (QWidget* w = TopWidget(TopOf(topLevel)))
+        w->close();
+}
+
+bool TriggerMenuItem(CWnd* topLevel, UINT commandId)
+{
+    WindowRecord* top = TopOf(topLevel);
+    QAction* action = top ? ActionOf(top->menu, commandId) : nullptr;
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+bool IsMenuItemChecked(CWnd* topLevel, UINT commandId)
+{
+    WindowRecord* top = TopOf(topLevel);
+    QAction* action = top ? ActionOf(top->menu, commandId) : nullptr;
+    return action && action->isChecked();
+}
+
+std::vector<int> WindowIconSizes(CWnd* topLevel)
+{
+    std::vector<int> sizes;
+    if (QWidget* w = TopWidget(TopOf(topLevel)))
+        for (const QSize& s : w->windowIcon().availableSizes())
+            sizes.push_back(s.width());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) { platform_seam::MessageBoxStandIn() = std::move(hook); }
+
+void SetFileDialogHook(FileDialogHook hook) { platform_seam::FileDialogStandIn() = std::move(hook); }
+
+}  // namespace platform_testing

@@ -1,0 +1,70 @@
+// Hooks for tests and benchmarks: real input through a top-level window's
+// surface (synthetic toolkit events, the same road as the user's input),
+// the backing image, and stand-ins for the modal boxes. Program code does
+// not use this header.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/public/CString.h"
+#include "platform/public/WinTypes.h"
+#include "platform/testing/Seam.h"
+
+class CWnd;
+
+namespace platform_testing {
+
+// Starts the toolkit once for the process (offscreen when no platform is
+// set) and sets the resource table.
+void EnsureApplication();
+
+// Runs the event loop until nothing is pending: posted messages, paints,
+// and the one flush of each surface.
+void ProcessEvents();
+
+// Mouse input at a point in the client coordinates of a top-level window.
+void MouseMove(CWnd* topLevel, int x, int y, UINT keyFlags = 0);
+void MouseButton(CWnd* topLevel, int x, int y, bool down);
+void Click(CWnd* topLevel, int x, int y);
+void DoubleClick(CWnd* topLevel, int x, int y);
+
+// A key press and release on a top-level window, as the toolkit would
+// deliver it: virtual-key code, the text it types ("" for none) and
+// modifiers (MK_SHIFT, MK_CONTROL, and ALT_MODIFIER).
+constexpr UINT ALT_MODIFIER = 0x10000;
+void Key(CWnd* topLevel, UINT vk, const char* text = "", UINT modifiers = 0);
+// Types each character of an ASCII text as a key.
+// A key held down for repeats auto-repeats, then let go.
+void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text = "");
+void Type(CWnd* topLevel, const char* text);
+
+// The backing image of a top-level window's client area.
+COLORREF Pixel(CWnd* topLevel, int x, int y);
+int SurfaceWidth(CWnd* topLevel);
+int SurfaceHeight(CWnd* topLevel);
+bool SaveSurface(CWnd* topLevel, const char* pngPath);
+// How many times the surface has been flushed to the screen.
+int FlushCount(CWnd* topLevel);
+// The toolkit timer objects behind window timers, those waiting for their
+// deletion included.
+int TimerObjectCount();
+
+// The toolkit's close of a top-level window (its close box).
+void CloseWindow(CWnd* topLevel);
+// Chooses a menu item of a top-level window's menu bar, as a click on it
+// does; false when there is no such item or it is grayed.
+bool TriggerMenuItem(CWnd* topLevel, UINT commandId);
+// The check mark the menu bar shows for an item.
+bool IsMenuItemChecked(CWnd* topLevel, UINT commandId);
+// The pixel sizes of the toolkit window's icon, smallest first.
+std::vector<int> WindowIconSizes(CWnd* topLevel);
+
+// Message boxes: when a hook is set it answers instead of the real box.
+using MessageBoxHook = platform_seam::MessageBoxHook;
+void SetMessageBoxHook(MessageBoxHook hook);
+// The Open dialog: the hook fills the path and returns IDOK or IDCANCEL.
+using FileDialogHook = platform_seam::FileDialogHook;
+void SetFileDialogHook(FileDialogHook hook);
+
+}  // namespace platform_testing

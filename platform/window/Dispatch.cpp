@@ -1,0 +1,161 @@
+// The one road into window procedures, the posted-message queue and the
+// coalesced paint pass, both driven by the toolkit's event loop.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <deque>
+#include <exception>
+#include <vector>
+
+#include "platform/public/CException.h"
+#include "platform/public/CWnd.h"
+#include "platform/window/Layer.h"
+
+namespace platform_internal {
+
+namespace {
+
+struct Frame {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Frame> g_stack;
+std::deque<MSG> g_queue;
+bool g_drainPending = false;
+bool g_paintPending = false;
+
+const QEvent::Type kDrainEvent = QEvent::Type(QEvent::User + 0x561);
+const QEvent::Type kPaintEvent = QEvent::Type(QEvent::User + 0x562);
+
+void ReportUnknownFailure()
+{
+    // Not one of the layer's exceptions: the standard box with the
+    // generic description, so nothing crosses into the toolkit.
+    CException().ReportError();
+}
+
+void DrainQueue()
+{
+    g_drainPending = false;
+    // Messages posted while these run wait for the next turn.
+    std::deque<MSG> batch;
+    batch.swap(g_queue);
+    for (MSG& msg : batch)
+        RunGuarded([&msg] { DeliverMessage(msg); });
+}
+
+class Pump : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kDrainEvent) {
+            DrainQueue();
+            return true;
+        }
+        if (e->type() == kPaintEvent) {
+            g_paintPending = false;
+            RunGuarded([] { PaintPass(); });
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+Pump* ThePump()
+{
+    static Pump* pump = nullptr;
+    if (!pump && QCoreApplication::instance())
+        pump = new Pump;
+    return pump;
+}
+
+}  // namespace
+
+LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowRecord* rec = Record(hwnd);
+    if (!rec)
+        return 0;
+    g_stack.push_back(Frame{hwnd, message, wParam, lParam});
+    struct Pop {
+        ~Pop() { g_stack.pop_back(); }
+    } pop;
+    try {
+        if (CWnd* wnd = rec->wnd)
+            return wnd->WindowProc(message, wParam, lParam);
+        return rec->proc ? rec->proc(hwnd, message, wParam, lParam) : 0;
+    } catch (CException& e) {
+        e.ReportError();
+    } catch (...) {
+        // Anything else (a std::exception, or a thrown value of any type)
+        // would otherwise unwind into the toolkit's event loop.
+        ReportUnknownFailure();
+    }
+    return 0;
+}
+
+void RunGuarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (CException& e) {
+        e.ReportError();
+    } catch (...) {
+        // Anything else (a std::exception, or a thrown value of any type)
+        // would otherwise unwind into the toolkit's event loop.
+        ReportUnknownFailure();
+    }
+}
+
+bool CurrentMessage(HWND hwnd, MSG* msg)
+{
+    for (auto it = g_stack.rbegin(); it != g_stack.rend(); ++it) {
+        if (it->hwnd == hwnd) {
+            *msg = MSG{it->hwnd, it->message, it->wParam, it->lParam, 0, {0, 0}};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DeliverMessage(MSG& msg)
+{
+    for (WindowRecord* r = Record(msg.hwnd); r;) {
+        HWND h = r->handle;
+        if (r->wnd && r->wnd->PreTranslateMessage(&msg))
+            return false;
+        r = Record(h);
+        r = r ? r->parent : nullptr;
+    }
+    if (!Record(msg.hwnd))
+        return false;
+    CallWindow(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    return true;
+}
+
+void PostToQueue(const MSG& msg)
+{
+    g_queue.push_back(msg);
+    if (!g_drainPending && ThePump()) {
+        g_drainPending = true;
+        QCoreApplication::postEvent(ThePump(), new QEvent(kDrainEvent));
+    }
+}
+
+bool QueueIsEmpty() { return g_queue.empty(); }
+
+void SchedulePaintPass()
+{
+    if (!g_paintPending && ThePump()) {
+        g_paintPending = true;
+        QCoreApplication::postEvent(ThePump(), new QEvent(kPaintEvent), Qt::LowEventPriority);
+    }
+}
+
+bool PaintPassPending() { return g_paintPending; }
+
+}  // namespace platform_internal

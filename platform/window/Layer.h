@@ -1,0 +1,152 @@
+// Layer-internal: how the parts of the window system call each other.
+// Toolkit types appear only as forward declarations.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/window/WindowRecord.h"
+
+class CDC;
+class CFont;
+class QAction;
+class QFont;
+class QFontMetrics;
+class QGlyphRun;
+class QString;
+class QIcon;
+class QImage;
+class QPainter;
+class QWidget;
+
+namespace platform_internal {
+
+// ---- Dispatch.cpp: the one road into a window procedure.
+
+// Calls the window's procedure (its CWnd's WindowProc, else its class
+// procedure). A CException that a handler lets out is reported with
+// ReportError here and the call answers 0: nothing throws past it.
+LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs work that enters the layer from the toolkit, catching as above.
+void RunGuarded(const std::function<void()>& work);
+// The message being handled by a window procedure for hwnd, innermost
+// first; false when none is.
+bool CurrentMessage(HWND hwnd, MSG* msg);
+// Offers an input or queued message to PreTranslateMessage from its
+// window up to the top-level window, then dispatches it. Returns false
+// when it was consumed (or its window is gone).
+bool DeliverMessage(MSG& msg);
+void PostToQueue(const MSG& msg);
+bool QueueIsEmpty();
+void SchedulePaintPass();
+bool PaintPassPending();
+
+// ---- CWndLifecycle.cpp: window lifecycle and state, by handle.
+HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
+                        const RECT& rect, HWND parent, UINT id, HMENU menu);
+BOOL DestroyHandle(HWND hwnd);
+// Both answer the previous state.
+bool ShowHandle(HWND hwnd, bool show);
+bool EnableHandle(HWND hwnd, bool enable);
+// rect: the new outer rectangle, as CWnd::MoveWindow takes it.
+void MoveHandle(HWND hwnd, const RECT& rect, bool repaint);
+
+// ---- Built-in window classes.
+LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Painting.cpp
+void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase);
+// The part of the parent's client area that rec covers (or covered).
+void InvalidateParentArea(WindowRecord* rec);
+// rec and its visible descendants, erase included (a window being shown).
+void InvalidateShownTree(WindowRecord* rec);
+void ValidateWindow(WindowRecord* rec, const RECT* clientRect);
+// Paints rec alone (not its children) into the image now.
+void PaintOne(WindowRecord* rec);
+// Paints rec (when invalid) and its invalid descendants into the image now.
+void UpdateNow(WindowRecord* rec);
+// Paints every invalid showing window of every top-level, then asks each
+// changed surface for its one flush.
+void PaintPass();
+// Sets up dc to draw into rec's client area (clipped); false when rec has
+// no image to draw into. EndPaint undoes it.
+bool BeginPaint(WindowRecord* rec, CDC& dc);
+void EndPaint(WindowRecord* rec, CDC& dc);
+
+// ---- Surface.cpp: the toolkit side of top-level windows.
+void CreateTopLevel(WindowRecord* rec);
+void DestroyTopLevel(WindowRecord* rec);
+// From the record's rectangle to the toolkit widgets and the image.
+void SyncTopGeometry(WindowRecord* rec);
+void ShowTopLevel(WindowRecord* rec, bool show);
+void SetTopTitle(WindowRecord* rec);
+void SetTopEnabled(WindowRecord* rec, bool enabled);
+// The toolkit's window modality (over the owner), set before showing.
+void SetTopModal(WindowRecord* rec, bool modal);
+void SetTopIcon(WindowRecord* rec);
+void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
+QPainter* TopPainter(WindowRecord* top);
+void RequestFlush(WindowRecord* top);
+bool FlushPending(WindowRecord* top);
+QImage* TopImage(WindowRecord* top);
+QWidget* TopWidget(WindowRecord* top);
+QWidget* SurfaceWidget(WindowRecord* top);
+int TopFlushCount(WindowRecord* top);
+// Gives a top-level window the keyboard again after a modal window owned
+// by it has gone: without a window manager nothing else does.
+void ReactivateTopLevel(HWND hwnd);
+// The toolkit widget that owns boxes shown for a window (its top-level).
+QWidget* OwnerWidgetOf(HWND hwnd);
+
+// ---- InputRouting.cpp
+void RouteMouse(HWND top, UINT message, int x, int y, UINT keyFlags);
+// A key of a top-level window; returns true when the key-down was not
+// consumed (so its text is translated into characters).
+void RouteKey(HWND top, bool down, UINT vk, bool autoRepeat, const std::u32string& text, UINT modifiers);
+void SetModifierState(UINT modifiers);  // MK_SHIFT, MK_CONTROL, ALT bit
+HWND FocusWindow();
+void SetFocusWindow(HWND hwnd);
+HWND CaptureWindow();
+void SetCaptureWindow(HWND hwnd);
+// Focus, capture and timers let go of a window being destroyed, hidden or
+// disabled.
+void ForgetInputOf(WindowRecord* rec);
+void KillTimersOf(HWND hwnd);
+// SetTimer and KillTimer of a window (Timers.cpp).
+std::uintptr_t StartTimer(HWND hwnd, std::uintptr_t id, UINT elapse);
+bool StopTimer(HWND hwnd, std::uintptr_t id);
+// The toolkit timer objects that exist, those not yet deleted included.
+int TimerObjectCount();
+constexpr UINT kAltModifier = 0x10000;
+
+// ---- KeyMap.cpp
+UINT VkFromQtKey(int qtKey);
+int QtKeyFromVk(UINT vk);
+
+// ---- CMenu.cpp
+HMENU LoadMenuFromTemplate(UINT menuId);
+// Builds the menu bar of a top-level window from its menu.
+void AttachMenu(WindowRecord* rec, HMENU menu);
+void DestroyMenuTree(HMENU menu);
+// The toolkit action of a command item (tests); null when there is none.
+QAction* ActionOf(HMENU menu, UINT commandId);
+
+// ---- Icons (CWinApp.cpp)
+QIcon IconOf(HICON icon);
+
+// ---- CFont.cpp
+CFont* StockFont();
+// The toolkit font of a handle (the stock font for an unknown one), with
+// its metrics.
+const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics);
+// The glyphs of a single-line text in the font's own face, placed one after
+// another from 0 on the baseline; false when the face lacks a character.
+bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
+
+// ---- DialogTemplate.cpp
+// Dialog units to pixels with the fixed base units 6 x 13.
+int DialogUnitsToPixelsX(int du);
+int DialogUnitsToPixelsY(int du);
+
+}  // namespace platform_internal

@@ -1,0 +1,365 @@
+// One toolkit top-level widget per top-level window: an optional menu bar
+// and the surface, which shows the backing image that every window of the
+// tree paints into, and turns the toolkit's input into layer input.
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/public/CWnd.h"
+#include "platform/public/CodePage.h"
+#include "platform/window/Layer.h"
+#include "platform/dialogs/ModalBoxes.h"
+
+namespace platform_internal {
+
+namespace {
+
+UINT ModifiersOf(Qt::KeyboardModifiers m)
+{
+    UINT flags = 0;
+    if (m & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (m & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    if (m & Qt::AltModifier)
+        flags |= kAltModifier;
+    return flags;
+}
+
+UINT MouseFlagsOf(const QMouseEvent* e)
+{
+    UINT flags = ModifiersOf(e->modifiers()) & (MK_SHIFT | MK_CONTROL);
+    if (e->buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    return flags;
+}
+
+class Surface : public QWidget {
+public:
+    Surface(QWidget* parent, HWND hwnd) : QWidget(parent), m_hwnd(hwnd)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+    void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+    void mousePressEvent(QMouseEvent* e) override { Press(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            Mouse(WM_LBUTTONDBLCLK, e);
+        else
+            Press(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            Mouse(WM_LBUTTONUP, e);
+        else if (e->button() == Qt::RightButton)
+            Mouse(WM_RBUTTONUP, e);
+    }
+    void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+    void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
+
+    // Tab belongs to the windows of the layer, not to the toolkit's chain.
+    bool focusNextPrevChild(bool) override { return false; }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+                keyPressEvent(k);
+                return true;
+            }
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    void Press(QMouseEvent* e)
+    {
+        if (e->button() == Qt::LeftButton)
+            Mouse(WM_LBUTTONDOWN, e);
+        else if (e->button() == Qt::RightButton)
+            Mouse(WM_RBUTTONDOWN, e);
+    }
+    void Mouse(UINT message, QMouseEvent* e)
+    {
+        e->accept();
+        const QPoint p = e->position().toPoint();
+        const UINT flags = MouseFlagsOf(e);
+        const HWND hwnd = m_hwnd;
+        RunGuarded([=] { RouteMouse(hwnd, message, p.x(), p.y(), flags); });
+    }
+    void Key(QKeyEvent* e, bool down)
+    {
+        e->accept();
+        // X11 breaks a held key into release-press pairs; a held key goes
+        // up once, when it is let go.
+        if (!down && e->isAutoRepeat())
+            return;
+        UINT vk = VkFromQtKey(e->key());
+        UINT mods = ModifiersOf(e->modifiers());
+        if (e->key() == Qt::Key_Backtab)
+            mods |= MK_SHIFT;
+        std::u32string text;
+        // Delete types nothing, as on the reference system.
+        if (e->key() != Qt::Key_Delete)
+            for (char32_t c : e->text().toUcs4())
+                text += c;
+        const HWND hwnd = m_hwnd;
+        const bool repeat = e->isAutoRepeat();
+        RunGuarded([=] { RouteKey(hwnd, down, vk, repeat, text, mods); });
+    }
+
+    HWND m_hwnd;
+};
+
+class TopWindow : public QWidget {
+public:
+    TopWindow(QWidget* owner, HWND hwnd)
+        : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          m_hwnd(hwnd)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The window decides: the close box is the system menu's Close.
+        e->ignore();
+        const HWND hwnd = m_hwnd;
+        RunGuarded([hwnd] {
+            WindowRecord* rec = Record(hwnd);
+            if (rec && rec->Enabled())
+                CallWindow(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        WindowRecord* rec = Record(m_hwnd);
+        if (!rec || !isVisible())
+            return;
+        const QPoint p = geometry().topLeft();
+        const LONG w = rec->rect.right - rec->rect.left;
+        const LONG h = rec->rect.bottom - rec->rect.top;
+        rec->rect = RECT{p.x(), p.y(), p.x() + w, p.y() + h};
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+}  // namespace
+
+struct TopLevel {
+    QPointer<TopWindow> widget;
+    Surface* surface = nullptr;
+    QWidget* menuBar = nullptr;
+    int menuHeight = 0;
+    QImage image;
+    QPainter painter;
+    qreal dpr = 1.0;
+    int flushes = 0;
+    bool flushPending = false;
+};
+
+namespace {
+
+void Surface::paintEvent(QPaintEvent* e)
+{
+    WindowRecord* rec = Record(m_hwnd);
+    if (!rec || !rec->top)
+        return;
+    TopLevel* top = rec->top;
+    if (top->painter.isActive())
+        top->painter.end();
+    QPainter p(this);
+    p.drawImage(e->rect(), top->image,
+                QRectF(e->rect().topLeft() * top->dpr, e->rect().size() * top->dpr));
+    ++top->flushes;
+    top->flushPending = false;
+}
+
+}  // namespace
+
+int MenuBarHeight(const WindowRecord* top) { return top && top->top ? top->top->menuHeight : 0; }
+
+void CreateTopLevel(WindowRecord* rec)
+{
+    auto* top = new TopLevel;
+    rec->top = top;
+    WindowRecord* owner = Record(rec->owner);
+    QWidget* ownerWidget = owner ? TopWidget(owner) : nullptr;
+    top->widget = new TopWindow(ownerWidget, rec->handle);
+    top->surface = new Surface(top->widget, rec->handle);
+    top->widget->setFocusProxy(top->surface);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        top->dpr = screen->devicePixelRatio();
+}
+
+void DestroyTopLevel(WindowRecord* rec)
+{
+    TopLevel* top = rec->top;
+    if (!top)
+        return;
+    if (top->painter.isActive())
+        top->painter.end();
+    if (top->widget) {
+        top->widget->hide();
+        // It may be the widget whose event is being handled right now.
+        top->widget->deleteLater();
+    }
+    rec->top = nullptr;
+    delete top;
+}
+
+void SyncTopGeometry(WindowRecord* rec)
+{
+    TopLevel* top = rec->top;
+    if (!top || !top->widget)
+        return;
+    const int w = std::max<int>(rec->rect.right - rec->rect.left, 1);
+    const int h = std::max<int>(rec->rect.bottom - rec->rect.top, 1);
+    const int mh = top->menuHeight;
+    const int ch = std::max(h - mh, 1);
+    top->widget->setFixedSize(w, h);
+    top->widget->setGeometry(rec->rect.left, rec->rect.top, w, h);
+    if (top->menuBar)
+        top->menuBar->setGeometry(0, 0, w, mh);
+    top->surface->setGeometry(0, mh, w, ch);
+    const QSize pixels(qRound(w * top->dpr), qRound(ch * top->dpr));
+    if (top->image.size() != pixels) {
+        if (top->painter.isActive())
+            top->painter.end();
+        QImage image(pixels, QImage::Format_RGB32);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        image.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+        if (!top->image.isNull()) {
+            QPainter p(&image);
+            p.drawImage(0, 0, top->image);
+        }
+        image.setDevicePixelRatio(top->dpr);
+        top->image = image;
+    }
+}
+
+void ShowTopLevel(WindowRecord* rec, bool show)
+{
+    if (!rec->top || !rec->top->widget)
+        return;
+    if (show) {
+        rec->top->widget->show();
+        rec->top->surface->setFocus(Qt::OtherFocusReason);
+    } else {
+        rec->top->widget->hide();
+    }
+}
+
+void SetTopTitle(WindowRecord* rec)
+{
+    if (!rec->top || !rec->top->widget)
+        return;
+    const std::string utf8 = DisplayTextToUtf8(rec->text.GetString(), rec->text.GetLength());
+    rec->top->widget->setWindowTitle(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+// The layer drops the input of a disabled window itself; disabling the
+// toolkit widget would disable the windows it owns as well (a modal
+// dialog over it), so only its menu bar is disabled.
+void SetTopEnabled(WindowRecord* rec, bool enabled)
+{
+    if (rec->top && rec->top->menuBar)
+        rec->top->menuBar->setEnabled(enabled);
+}
+
+void SetTopModal(WindowRecord* rec, bool modal)
+{
+    if (rec->top && rec->top->widget)
+        rec->top->widget->setWindowModality(modal ? Qt::WindowModal : Qt::NonModal);
+}
+
+void SetTopIcon(WindowRecord* rec)
+{
+    if (rec->top && rec->top->widget)
+        rec->top->widget->setWindowIcon(IconOf(rec->icons[ICON_BIG] ? rec->icons[ICON_BIG] : rec->icons[ICON_SMALL]));
+}
+
+void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar)
+{
+    if (!rec->top)
+        return;
+    rec->top->menuBar = menuBar;
+    rec->top->menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    if (menuBar)
+        menuBar->setEnabled(rec->Enabled());
+    SyncTopGeometry(rec);
+}
+
+QPainter* TopPainter(WindowRecord* top)
+{
+    if (!top || !top->top || top->top->image.isNull())
+        return nullptr;
+    QPainter& p = top->top->painter;
+    if (!p.isActive() && !p.begin(&top->top->image))
+        return nullptr;
+    return &p;
+}
+
+void RequestFlush(WindowRecord* top)
+{
+    if (!top || !top->top || top->top->flushPending || !top->top->widget)
+        return;
+    if (!top->top->widget->isVisible())
+        return;
+    top->top->flushPending = true;
+    top->top->surface->update();
+}
+
+bool FlushPending(WindowRecord* top) { return top && top->top && top->top->flushPending; }
+
+QImage* TopImage(WindowRecord* top) { return top && top->top ? &top->top->image : nullptr; }
+
+QWidget* TopWidget(WindowRecord* top) { return top && top->top ? top->top->widget.data() : nullptr; }
+
+QWidget* SurfaceWidget(WindowRecord* top) { return top && top->top ? top->top->surface : nullptr; }
+
+int TopFlushCount(WindowRecord* top) { return top && top->top ? top->top->flushes : 0; }
+
+void ReactivateTopLevel(HWND hwnd)
+{
+    WindowRecord* top = RootOf(Record(hwnd));
+    if (QWidget* w = TopWidget(top)) {
+        w->activateWindow();
+        if (QWidget* surface = SurfaceWidget(top))
+            surface->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+QWidget* OwnerWidgetOf(HWND hwnd)
+{
+    if (QWidget* w = TopWidget(RootOf(Record(hwnd))))
+        return w;
+    return g_mainWindowWidget ? g_mainWindowWidget() : nullptr;
+}
+
+}  // namespace platform_internal

@@ -1,0 +1,38 @@
+// Layer-internal: window classes and what a class procedure may use.
+// The window system owns the window records; a class (the generic child,
+// STATIC, EDIT, the dialog class) supplies the default procedure that
+// CWnd::DefWindowProc reaches.
+#pragma once
+
+#include "platform/public/WinTypes.h"
+
+class CDC;
+class QFont;
+class QPainter;
+
+namespace platform_internal {
+
+using ClassProc = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers (or replaces) the default procedure of a window class by name.
+// Safe to call during static initialisation.
+// A class that wants double clicks gets WM_LBUTTONDBLCLK for the second
+// press of one; others get a second WM_LBUTTONDOWN.
+void RegisterWindowClass(const char* className, ClassProc proc, bool doubleClicks = false);
+bool ClassWantsDoubleClicks(ClassProc proc);
+
+// The generic default procedure: keeps the window text (WM_SETTEXT,
+// WM_GETTEXT, WM_GETTEXTLENGTH), the font (WM_SETFONT, WM_GETFONT),
+// validates on WM_PAINT, erases nothing on WM_ERASEBKGND (returns 0), and
+// answers everything else with 0. Class procedures pass on to it what
+// they do not handle themselves.
+LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The painter of a device context, translated to the window's client
+// origin and clipped to its client rectangle; null when it has none.
+QPainter* PainterOf(CDC* dc);
+
+// The toolkit font of a font handle; the toolkit's default font for null.
+QFont FontOf(HFONT font);
+
+}  // namespace platform_internal

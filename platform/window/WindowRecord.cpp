@@ -1,0 +1,175 @@
+#include "platform/window/WindowRecord.h"
+
+#include "platform/window/Layer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace platform_internal {
+
+namespace {
+
+std::unordered_map<std::uintptr_t, WindowRecord*>& Table()
+{
+    static auto* table = new std::unordered_map<std::uintptr_t, WindowRecord*>;
+    return *table;
+}
+
+std::vector<HWND>& TopLevels()
+{
+    static auto* list = new std::vector<HWND>;
+    return *list;
+}
+
+std::uintptr_t g_nextHandle = 0x10000;
+
+std::string ClassKey(const char* name)
+{
+    std::string key = name ? name : "";
+    for (char& c : key)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// Filled during static initialisation by the registrars of the classes.
+std::map<std::string, ClassProc>& Classes()
+{
+    static auto* classes = new std::map<std::string, ClassProc>{
+        {"STATIC", &StaticWindowProc},
+        {"#32770", &DialogWindowProc},
+    };
+    return *classes;
+}
+
+}  // namespace
+
+const char* const kDialogClass = "#32770";
+
+std::set<ClassProc>& DoubleClickClasses()
+{
+    static auto* classes = new std::set<ClassProc>;
+    return *classes;
+}
+
+void RegisterWindowClass(const char* className, ClassProc proc, bool doubleClicks)
+{
+    Classes()[ClassKey(className)] = proc;
+    if (doubleClicks)
+        DoubleClickClasses().insert(proc);
+}
+
+bool ClassWantsDoubleClicks(ClassProc proc) { return DoubleClickClasses().count(proc) != 0; }
+
+ClassProc FindWindowClass(const char* className)
+{
+    if (!className || !*className)
+        return &DefaultWindowProc;
+    auto it = Classes().find(ClassKey(className));
+    return it == Classes().end() ? nullptr : it->second;
+}
+
+WindowRecord* Record(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
+    auto& table = Table();
+    auto it = table.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return it == table.end() ? nullptr : it->second;
+}
+
+WindowRecord* NewRecord()
+{
+    auto* rec = new WindowRecord;
+    g_nextHandle += 4;
+    rec->handle = reinterpret_cast<HWND>(g_nextHandle);
+    Table()[g_nextHandle] = rec;
+    return rec;
+}
+
+void DeleteRecord(WindowRecord* rec)
+{
+    Table().erase(reinterpret_cast<std::uintptr_t>(rec->handle));
+    auto& tops = TopLevels();
+    tops.erase(std::remove(tops.begin(), tops.end(), rec->handle), tops.end());
+    if (rec->parent) {
+        auto& siblings = rec->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), rec), siblings.end());
+    }
+    delete rec;
+}
+
+void AddTopLevel(HWND hwnd) { TopLevels().push_back(hwnd); }
+
+const std::vector<HWND>& TopLevelWindows() { return TopLevels(); }
+
+WindowRecord* RootOf(WindowRecord* rec)
+{
+    while (rec && rec->parent)
+        rec = rec->parent;
+    return rec;
+}
+
+bool IsShowing(const WindowRecord* rec)
+{
+    for (; rec; rec = rec->parent)
+        if (!rec->Visible())
+            return false;
+    return true;
+}
+
+bool IsEnabledChain(const WindowRecord* rec)
+{
+    for (; rec; rec = rec->parent)
+        if (!rec->Enabled())
+            return false;
+    return true;
+}
+
+RECT ClientRectOf(const WindowRecord* rec)
+{
+    LONG w = rec->rect.right - rec->rect.left;
+    LONG h = rec->rect.bottom - rec->rect.top;
+    if (rec->IsTopLevel())
+        h -= MenuBarHeight(rec);
+    else if (rec->HasBorder())
+        w -= 2, h -= 2;
+    return RECT{0, 0, std::max<LONG>(w, 0), std::max<LONG>(h, 0)};
+}
+
+POINT ClientOriginInSurface(const WindowRecord* rec)
+{
+    POINT p{0, 0};
+    for (; rec && rec->parent; rec = rec->parent) {
+        p.x += rec->rect.left;
+        p.y += rec->rect.top;
+        if (rec->HasBorder())
+            ++p.x, ++p.y;
+    }
+    return p;
+}
+
+RECT WindowRectInSurface(const WindowRecord* rec)
+{
+    if (rec->IsTopLevel()) {
+        RECT c = ClientRectOf(rec);
+        return c;
+    }
+    POINT o = ClientOriginInSurface(rec->parent);
+    return RECT{o.x + rec->rect.left, o.y + rec->rect.top, o.x + rec->rect.right, o.y + rec->rect.bottom};
+}
+
+POINT ClientOriginOnScreen(const WindowRecord* rec)
+{
+    const WindowRecord* root = RootOf(const_cast<WindowRecord*>(rec));
+    POINT p = ClientOriginInSurface(rec);
+    p.x += root->rect.left;
+    p.y += root->rect.top + MenuBarHeight(root);
+    return p;
+}
+
+}  // namespace platform_internal

@@ -1,0 +1,74 @@
+// Layer-internal: the record behind every window handle, and the handle
+// table. Handles are never reused, so a handle of a destroyed window stays
+// dead (Record returns null for it).
+#pragma once
+
+#include <vector>
+
+#include "platform/public/CString.h"
+#include "platform/window/WindowClass.h"
+
+class CFont;
+class CWnd;
+
+namespace platform_internal {
+
+struct TopLevel;  // the toolkit side of a top-level window (Surface.cpp)
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    WindowRecord* parent = nullptr;  // null for a top-level window
+    HWND owner = nullptr;            // a top-level window's owner
+    std::vector<WindowRecord*> children;  // in creation order
+    RECT rect{};  // outer rectangle: parent client coordinates, top-level: screen
+    DWORD style = 0;  // WS_VISIBLE and WS_DISABLED are the live state
+    DWORD exStyle = 0;
+    UINT id = 0;
+    CString text;
+    HFONT font = nullptr;
+    ClassProc proc = nullptr;
+    bool dialogClass = false;
+    CWnd* wnd = nullptr;     // the attached object
+    CWnd* ownedWnd = nullptr;  // an object the layer made and deletes
+    CFont* ownedFont = nullptr;  // a dialog's template font
+    bool invalid = false;
+    bool erase = false;
+    RECT update{};  // client coordinates, meaningful while invalid
+    unsigned invalidations = 0;  // counts InvalidateWindow calls
+    TopLevel* top = nullptr;  // only for top-level windows
+    HMENU menu = nullptr;
+    HICON icons[2]{};
+    bool destroying = false;
+
+    bool IsTopLevel() const { return parent == nullptr; }
+    bool Visible() const { return (style & WS_VISIBLE) != 0; }
+    bool Enabled() const { return (style & WS_DISABLED) == 0; }
+    bool HasBorder() const { return parent != nullptr && (style & WS_BORDER) != 0; }
+};
+
+WindowRecord* Record(HWND hwnd);
+WindowRecord* NewRecord();
+void DeleteRecord(WindowRecord* rec);
+WindowRecord* RootOf(WindowRecord* rec);
+// The live top-level windows, in creation order.
+const std::vector<HWND>& TopLevelWindows();
+void AddTopLevel(HWND hwnd);
+
+// Visible with every ancestor visible.
+bool IsShowing(const WindowRecord* rec);
+// Enabled with every ancestor enabled.
+bool IsEnabledChain(const WindowRecord* rec);
+
+// Geometry, in the top-level window's surface (client) coordinates.
+int MenuBarHeight(const WindowRecord* top);
+RECT ClientRectOf(const WindowRecord* rec);     // origin 0, 0
+POINT ClientOriginInSurface(const WindowRecord* rec);
+RECT WindowRectInSurface(const WindowRecord* rec);  // child windows
+POINT ClientOriginOnScreen(const WindowRecord* rec);
+
+// The class procedure registered for a class name (null when unknown).
+ClassProc FindWindowClass(const char* className);
+// The dialog class, used by dialogs made from templates.
+extern const char* const kDialogClass;
+
+}  // namespace platform_internal
