@@ -27,7 +27,7 @@ void ProgramUnderX::SetUp()
     char pattern[] = "/tmp/varnel-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_dir = pattern;
-    ASSERT_TRUE(m_display.Start(SCREEN_WIDTH, SCREEN_HEIGHT)) << "Xvfb did not start";
+    ASSERT_TRUE(m_display.Start(m_screenWidth, m_screenHeight)) << "Xvfb did not start";
     m_screen = std::make_unique<XScreen>(m_display.Name());
     ASSERT_TRUE(m_screen->IsOpen());
 }

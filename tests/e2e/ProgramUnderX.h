@@ -79,4 +79,7 @@ protected:
     ChildProcess m_program;
     WindowGeometry m_main;
     int m_scale = 1;
+    // The virtual screen's size; a fixture may set it in its constructor.
+    int m_screenWidth = SCREEN_WIDTH;
+    int m_screenHeight = SCREEN_HEIGHT;
 };
