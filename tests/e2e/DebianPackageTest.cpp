@@ -127,6 +127,9 @@ TEST_F(DebianPackage, PassesTheDesktopAppStreamAndLintianChecks)
     const CommandResult appstream = RunCommand(
         "appstreamcli validate --no-net " + Quoted(m_root / "usr/share/metainfo/invalid.varnel.Varnel.metainfo.xml"));
     EXPECT_EQ(appstream.status, 0) << appstream.output;
+    // The metadata with the desktop entry and icons it names, as installed.
+    const CommandResult tree = RunCommand("appstreamcli validate-tree --no-net " + Quoted(m_root));
+    EXPECT_EQ(tree.status, 0) << tree.output;
     // Only errors fail; packaging/Packaging.cmake tells why the warnings left are there.
     const CommandResult lintian = RunCommand("lintian --fail-on error " + Quoted(m_deb));
     EXPECT_EQ(lintian.status, 0) << lintian.output;
