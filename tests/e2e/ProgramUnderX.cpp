@@ -27,7 +27,7 @@ void ProgramUnderX::SetUp()
     char pattern[] = "/tmp/varnel-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_dir = pattern;
-    ASSERT_TRUE(m_display.Start(SCREEN_WIDTH, SCREEN_HEIGHT)) << "Xvfb did not start";
+    ASSERT_TRUE(m_display.Start(m_screenWidth, m_screenHeight)) << "Xvfb did not start";
     m_screen = std::make_unique<XScreen>(m_display.Name());
     ASSERT_TRUE(m_screen->IsOpen());
 }
@@ -46,10 +46,13 @@ void ProgramUnderX::TearDown()
     fs::remove_all(m_dir);
 }
 
-void ProgramUnderX::StartAndWaitForPaint()
+void ProgramUnderX::StartAndWaitForPaint(const std::string& program, int scale)
 {
-    ASSERT_TRUE(m_program.Start({VARNEL_EXE},
-                                {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"}));
+    m_scale = scale;
+    std::vector<std::string> env{"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"};
+    if (scale != 1)
+        env.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
+    ASSERT_TRUE(m_program.Start({program}, env));
     // The first character cell in the cell colour is the first painted frame.
     bool painted = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -57,8 +60,8 @@ void ProgramUnderX::StartAndWaitForPaint()
         ASSERT_TRUE(m_program.Running()) << "varnel ended before showing its window";
         if (m_screen->FindWindow("Varnel", &m_main)) {
             const RECT cell = CharCellRect(ORIGIN, 0, 0);
-            painted = m_screen->RootPixel(m_main.x + cell.left + 1, ClientTop() + cell.top + 1) ==
-                      CELL_RGB;
+            painted = m_screen->RootPixel(m_main.x + (cell.left + 1) * scale,
+                                          ClientTop() + (cell.top + 1) * scale) == CELL_RGB;
         }
         if (!painted)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -33,9 +33,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program and waits until its main window shows its first
-    // painted frame; fills m_main.
-    void StartAndWaitForPaint();
+    // Starts the program (by default the one of this build) and waits
+    // until its main window shows its first painted frame; fills m_main.
+    // A scale other than 1 starts it with that QT_SCALE_FACTOR, and the
+    // client geometry below is then in device pixels.
+    void StartAndWaitForPaint(const std::string& program = VARNEL_EXE, int scale = 1);
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
     // xdotool with these arguments on the test's display.
@@ -43,8 +45,8 @@ protected:
     // A PNG of the whole screen, kept when VARNEL_KEEP_SCREENSHOTS names
     // a directory.
     std::filesystem::path Screenshot(const std::string& name);
-    int ClientTop() const { return m_main.y + m_main.height - CLIENT_HEIGHT; }
-    int MenuHeight() const { return m_main.height - CLIENT_HEIGHT; }
+    int ClientTop() const { return m_main.y + m_main.height - CLIENT_HEIGHT * m_scale; }
+    int MenuHeight() const { return m_main.height - CLIENT_HEIGHT * m_scale; }
     // The screen x of the centres of the menu bar's titles, left to right,
     // found from the ink of their letters.
     std::vector<int> MenuTitleCentres();
@@ -76,4 +78,8 @@ protected:
     std::unique_ptr<XScreen> m_screen;
     ChildProcess m_program;
     WindowGeometry m_main;
+    int m_scale = 1;
+    // The virtual screen's size; a fixture may set it in its constructor.
+    int m_screenWidth = SCREEN_WIDTH;
+    int m_screenHeight = SCREEN_HEIGHT;
 };
