@@ -89,7 +89,12 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     if (found & FILE_CUT_SHORT) {
         // The cells past the new end must not stay enabled: the refresh
         // disables them, shows the byte really in this cell and tells.
-        RefreshView();
+        try {
+            RefreshView();
+        } catch (...) {
+            ShowFileByte(column, row);
+            throw;
+        }
     } else if (refused) {
         ShowFileByte(column, row);
     }
