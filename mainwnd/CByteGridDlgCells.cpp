@@ -30,7 +30,7 @@ int CByteGridDlg::RefreshView()
     UpdateCharCells();
     UpdateHexCells();
     UpdatePercent();
-    TellFindings(FALSE);
+    TellFindings();
     return 0;
 }
 

@@ -315,9 +315,11 @@ TEST_F(GridFaultTest, AWriteIntoAFileDeletedOrReplacedIsRefused)
             EXPECT_EQ(test_support::ReadFileBytes(path), std::vector<std::uint8_t>(1000, 'N'));
         }
 
-        // A refresh says it once more only when found anew.
+        // Each refused byte is told; a refresh tells only what it finds anew.
+        TypeText("4");
+        EXPECT_EQ(m_boxes.size(), 2u);
         Press(VK_HOME);
-        EXPECT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes.size(), 2u);
         Command(ID_FILE_CLOSE);
         EXPECT_EQ(m_dlg.m_isOpen, 0);
         ::unlink(path.c_str());
