@@ -206,6 +206,29 @@ TEST_F(GridFaultTest, AFailedFirstReadClosesTheFileAgain)
     EXPECT_EQ(test_support::CountOpenFds(), fdsBefore);
 }
 
+// The open succeeds but the file cannot be measured: the same as a failed
+// open, after the box of the failure.
+TEST_F(GridFaultTest, AFileThatCannotBeMeasuredIsNotOpened)
+{
+    const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));
+    for (FileCall call : {FileCall::Seek, FileCall::Fstat}) {
+        m_boxes.clear();
+        int calls = 0;
+        // The open's own look at the descriptor is the first fstat; the measuring one follows.
+        platform_testing::SetFileFaultHook([&, call](FileCall c) {
+            return c == call && ++calls == (call == FileCall::Fstat ? 2 : 1) ? EIO : 0;
+        });
+        OpenByCommand(path);
+        platform_testing::SetFileFaultHook(nullptr);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, "A hardware I/O error was reported while accessing " + path + ".");
+        EXPECT_EQ(m_dlg.m_isOpen, 0);
+        EXPECT_EQ(m_dlg.m_path, "");
+        EXPECT_EQ(WindowText(m_dlg), "Varnel");
+        EXPECT_FALSE(test_support::IsLocked(path));
+    }
+}
+
 // Another program cuts the open file short: a byte typed past the new end
 // is not written (the file does not grow), the user is told, and the cells
 // past the end are disabled.
