@@ -18,4 +18,8 @@ using FileDialogHook = std::function<int(CString& pathName)>;
 MessageBoxHook& MessageBoxStandIn();
 FileDialogHook& FileDialogStandIn();
 
+// How many accessibility events the layer has built: a test tells by it
+// that none is built while no reader listens.
+unsigned long& AccessibleEventsBuilt();
+
 }  // namespace platform_seam
