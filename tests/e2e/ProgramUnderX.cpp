@@ -46,10 +46,11 @@ void ProgramUnderX::TearDown()
     fs::remove_all(m_dir);
 }
 
-void ProgramUnderX::StartAndWaitForPaint()
+void ProgramUnderX::StartAndWaitForPaint(const std::vector<std::string>& env)
 {
-    ASSERT_TRUE(m_program.Start({VARNEL_EXE},
-                                {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"}));
+    std::vector<std::string> settings{"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"};
+    settings.insert(settings.end(), env.begin(), env.end());
+    ASSERT_TRUE(m_program.Start({VARNEL_EXE}, settings));
     // The first character cell in the cell colour is the first painted frame.
     bool painted = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -33,9 +33,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program and waits until its main window shows its first
-    // painted frame; fills m_main.
-    void StartAndWaitForPaint();
+    // Starts the program (with these NAME=value settings besides its
+    // display) and waits until its main window shows its first painted
+    // frame; fills m_main.
+    void StartAndWaitForPaint(const std::vector<std::string>& env = {});
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
     // xdotool with these arguments on the test's display.

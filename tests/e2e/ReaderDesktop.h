@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/ChildProcess.h"
+#include "ChildProcess.h"
 
 class ReaderDesktop {
 public:
@@ -18,12 +18,13 @@ public:
     ~ReaderDesktop() { Stop(); }
 
     // False, with the reason in Missing(), when the machine lacks a part
-    // or a part did not come up.
-    bool Start();
+    // or a part did not come up. With a display name it joins that X
+    // server instead of starting one.
+    bool Start(const std::string& display = "");
     void Stop();
     const std::string& Missing() const { return m_missing; }
 
-    const std::string& Display() const { return m_display.Name(); }
+    const std::string& Display() const { return m_displayName; }
     const std::string& SessionBus() const { return m_busAddress; }
     // DISPLAY and DBUS_SESSION_BUS_ADDRESS settings for a program.
     std::vector<std::string> Environment() const;
@@ -34,6 +35,7 @@ private:
     VirtualDisplay m_display;
     ChildProcess m_sessionBus;
     ChildProcess m_launcher;
+    std::string m_displayName;
     std::string m_busAddress;
     std::string m_missing;
 };
