@@ -192,8 +192,11 @@ int AccessibleWindow::selectionCount() const
 // A reader selects as a program does, with EM_SETSEL.
 void AccessibleWindow::Select(int startOffset, int endOffset)
 {
-    if (IsEdit())
-        RunGuarded([&] { CallWindow(m_hwnd, EM_SETSEL, WPARAM(ToBytePos(startOffset)), LPARAM(ToBytePos(endOffset))); });
+    if (!IsEdit())
+        return;
+    const WPARAM start = WPARAM(ToBytePos(startOffset));
+    const LPARAM end = LPARAM(ToBytePos(endOffset));
+    RunGuarded([&] { CallWindow(m_hwnd, EM_SETSEL, start, end); });
 }
 
 void AccessibleWindow::addSelection(int startOffset, int endOffset) { Select(startOffset, endOffset); }

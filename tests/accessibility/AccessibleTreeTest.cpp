@@ -75,8 +75,12 @@ protected:
         for (int c = 0; c < GRID_COLS; ++c)
             grid.push_back({QAccessible::StaticText, Hex("%02llX", unsigned(c)), false, false,
                             ColumnHeaderRect(ORIGIN, c)});
-        auto inside = [&](int c, int r) { return open && offset + 16ull * unsigned(r) + unsigned(c) < file.size(); };
-        auto byteAt = [&](int c, int r) { return inside(c, r) ? file[offset + 16 * r + c] : std::uint8_t(0); };
+        auto inside = [&](int c, int r) {
+            return open && offset + 16ull * unsigned(r) + unsigned(c) < file.size();
+        };
+        auto byteAt = [&](int c, int r) {
+            return inside(c, r) ? file[offset + 16 * r + c] : std::uint8_t(0);
+        };
         for (int r = 0; r < GRID_ROWS; ++r)
             for (int c = 0; c < GRID_COLS; ++c)
                 grid.push_back({QAccessible::EditableText, Hex("%02llX", byteAt(c, r)), !inside(c, r), true,
