@@ -1,6 +1,7 @@
 // Test hooks: synthetic toolkit events through the surface's own road.
 #include "platform/testing/PlatformTesting.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "platform/public/CWnd.h"
+#include "platform/accessibility/Accessible.h"
 #include "platform/window/Layer.h"
 
 using namespace platform_internal;
@@ -259,5 +261,22 @@ void SetMessageBoxHook(MessageBoxHook hook) { platform_seam::MessageBoxStandIn()
 void SetFileDialogHook(FileDialogHook hook) { platform_seam::FileDialogStandIn() = std::move(hook); }
 
 void SetFileFaultHook(platform_seam::FileFaultHook hook) { platform_seam::FileFaultStandIn() = std::move(hook); }
+
+}  // namespace platform_testing
+
+namespace platform_testing {
+
+QAccessibleInterface* AccessibleSurface(CWnd* topLevel)
+{
+    QWidget* surface = SurfaceWidget(TopOf(topLevel));
+    return surface ? QAccessible::queryAccessibleInterface(surface) : nullptr;
+}
+
+QAccessibleInterface* AccessibleWindow(CWnd* wnd)
+{
+    return wnd ? platform_internal::AccessibleOf(wnd->m_hWnd) : nullptr;
+}
+
+unsigned long AccessibleEventsBuilt() { return platform_seam::AccessibleEventsBuilt(); }
 
 }  // namespace platform_testing

@@ -12,6 +12,7 @@
 #include "platform/testing/Seam.h"
 
 class CWnd;
+class QAccessibleInterface;
 
 namespace platform_testing {
 
@@ -59,6 +60,14 @@ bool TriggerMenuItem(CWnd* topLevel, UINT commandId);
 bool IsMenuItemChecked(CWnd* topLevel, UINT commandId);
 // The pixel sizes of the toolkit window's icon, smallest first.
 std::vector<int> WindowIconSizes(CWnd* topLevel);
+
+// The accessible objects a reader gets: a top-level window's client area
+// (its surface widget, as the toolkit's query gives it), and any window's
+// own (a top-level window's is its toolkit window).
+QAccessibleInterface* AccessibleSurface(CWnd* topLevel);
+QAccessibleInterface* AccessibleWindow(CWnd* wnd);
+// The accessibility events the layer has built so far.
+unsigned long AccessibleEventsBuilt();
 
 // Message boxes: when a hook is set it answers instead of the real box.
 using MessageBoxHook = platform_seam::MessageBoxHook;

@@ -16,4 +16,10 @@ FileDialogHook& FileDialogStandIn()
     return hook;
 }
 
+unsigned long& AccessibleEventsBuilt()
+{
+    static unsigned long count = 0;
+    return count;
+}
+
 }  // namespace platform_seam

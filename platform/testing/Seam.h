@@ -29,4 +29,8 @@ using FileFaultHook = std::function<int(FileCall)>;
 inline FileFaultHook g_fileFaultStandIn;
 inline FileFaultHook& FileFaultStandIn() { return g_fileFaultStandIn; }
 
+// How many accessibility events the layer has built: a test tells by it
+// that none is built while no reader listens.
+unsigned long& AccessibleEventsBuilt();
+
 }  // namespace platform_seam

@@ -30,6 +30,7 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
     } else {
         rec->owner = parentRec ? RootOf(parentRec)->handle : nullptr;
         AddTopLevel(hwnd);
+        InstallAccessibility();
         CreateTopLevel(rec);
         if (menu) {
             rec->menu = menu;
@@ -56,6 +57,7 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
             // Visible from the start: no WM_SHOWWINDOW, just a first paint.
             rec->style |= WS_VISIBLE;
             InvalidateShownTree(rec);
+            NotifyAccessibility(AccessChange::Created, hwnd);
         }
     }
     return Record(hwnd) ? hwnd : nullptr;
@@ -67,6 +69,7 @@ BOOL DestroyHandle(HWND hwnd)
     if (!rec || rec->destroying)
         return FALSE;
     rec->destroying = true;
+    NotifyAccessibility(AccessChange::Destroyed, hwnd);
     // Owned top-level windows go first, as their owner's property.
     if (rec->IsTopLevel()) {
         const std::vector<HWND> tops = TopLevelWindows();

@@ -31,6 +31,7 @@ bool ShowHandle(HWND hwnd, bool show)
     rec = Record(hwnd);
     if (!rec)
         return was;
+    NotifyAccessibility(show ? AccessChange::Shown : AccessChange::Hidden, hwnd);
     if (rec->IsTopLevel()) {
         ShowTopLevel(rec, show);
         if (show)
@@ -60,6 +61,7 @@ bool EnableHandle(HWND hwnd, bool enable)
     if (rec->IsTopLevel())
         SetTopEnabled(rec, enable);
     CallWindow(hwnd, WM_ENABLE, enable, 0);
+    NotifyAccessibility(AccessChange::EnabledChanged, hwnd);
     return was;
 }
 

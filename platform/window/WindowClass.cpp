@@ -17,6 +17,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         rec->text = reinterpret_cast<LPCTSTR>(lParam);
         if (rec->IsTopLevel())
             SetTopTitle(rec);
+        NotifyAccessibility(AccessChange::TextChanged, hwnd);
         return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<LPTSTR>(lParam);

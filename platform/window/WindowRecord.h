@@ -39,6 +39,7 @@ struct WindowRecord {
     HMENU menu = nullptr;
     HICON icons[2]{};
     bool destroying = false;
+    HWND describedBy[2]{};  // whose texts describe it to a reader
 
     bool IsTopLevel() const { return parent == nullptr; }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }

@@ -46,13 +46,14 @@ void ProgramUnderX::TearDown()
     fs::remove_all(m_dir);
 }
 
-void ProgramUnderX::StartAndWaitForPaint(const std::string& program, int scale)
+void ProgramUnderX::StartAndWaitForPaint(const std::string& program, int scale, const std::vector<std::string>& env)
 {
     m_scale = scale;
-    std::vector<std::string> env{"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"};
+    std::vector<std::string> settings{"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"};
     if (scale != 1)
-        env.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
-    ASSERT_TRUE(m_program.Start({program}, env));
+        settings.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
+    settings.insert(settings.end(), env.begin(), env.end());
+    ASSERT_TRUE(m_program.Start({program}, settings));
     // The first character cell in the cell colour is the first painted frame.
     bool painted = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

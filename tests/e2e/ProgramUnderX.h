@@ -36,8 +36,10 @@ protected:
     // Starts the program (by default the one of this build) and waits
     // until its main window shows its first painted frame; fills m_main.
     // A scale other than 1 starts it with that QT_SCALE_FACTOR, and the
-    // client geometry below is then in device pixels.
-    void StartAndWaitForPaint(const std::string& program = VARNEL_EXE, int scale = 1);
+    // client geometry below is then in device pixels. env: NAME=value
+    // settings besides its display.
+    void StartAndWaitForPaint(const std::string& program = VARNEL_EXE, int scale = 1,
+                              const std::vector<std::string>& env = {});
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
     // xdotool with these arguments on the test's display.
