@@ -38,7 +38,8 @@ struct WindowRecord {
     TopLevel* top = nullptr;  // only for top-level windows
     HMENU menu = nullptr;
     HICON icons[2]{};
-    bool destroying = false;
+    bool destroying = false;   // WM_DESTROY sent or being sent
+    bool destroyCall = false;  // its own DestroyHandle is sending WM_DESTROY
 
     bool IsTopLevel() const { return parent == nullptr; }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
