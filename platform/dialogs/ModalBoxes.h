@@ -1,15 +1,42 @@
-// Layer-internal: the message box, shown by every road that shows one.
+// Layer-internal: the message box, shown by every road that shows one, and
+// what every modal window of the toolkit does to its owner.
 #pragma once
 
 #include "platform/public/WinTypes.h"
 
+class QFont;
+class QString;
 class QWidget;
 
 namespace platform_internal {
 
-// Shows a message box owned by owner (null: no owner), or asks the test
-// hook when one is set. Returns IDOK, IDCANCEL, IDYES or IDNO.
-int ShowMessageBox(QWidget* owner, LPCTSTR text, LPCTSTR caption, UINT type);
+// Shows a message box owned by the top-level window of owner (null: the
+// application's main window, if any), or asks the test hook when one is
+// set. Returns IDOK, IDCANCEL, IDYES or IDNO.
+int ShowMessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
+
+// While it lives, the owner's top-level window is disabled for the layer
+// (so the focus and its caret leave it); when it goes, the owner is
+// enabled again, gets the keyboard back, and the window that had the focus
+// has it again.
+class ModalOwner {
+public:
+    explicit ModalOwner(HWND owner);
+    ~ModalOwner();
+    ModalOwner(const ModalOwner&) = delete;
+    ModalOwner& operator=(const ModalOwner&) = delete;
+    HWND Handle() const { return m_owner; }
+
+private:
+    HWND m_owner = nullptr;
+    HWND m_focus = nullptr;
+    bool m_disabled = false;
+};
+
+// The text of a box as lines no wider than width pixels in font: each
+// paragraph is broken at word boundaries, and a word wider than the
+// width inside the word. Empty when every paragraph fits as it is.
+QString WrappedBoxText(const QString& text, const QFont& font, int width);
 
 }  // namespace platform_internal
 

@@ -58,13 +58,14 @@ TEST_F(FileCommands, OpenWhileAFileIsOpenAsksAndCloseFreesTheFile)
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(first));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + first, true, &m_main));
 
-    // The first digit of a byte, then the question answered No (Escape):
-    // the file stays open and the keyboard goes back to the same cell.
+    // The first digit of a byte, then the question answered No (Tab to
+    // Нет, Return): the file stays open and the keyboard goes back to the
+    // same cell.
     Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 5, 0)) + " sleep 0.2 type 4");
     EXPECT_TRUE(WaitForByte(first, 5, 0x04));
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true)) << "no question before the open";
-    Xdotool("key Escape");
+    Xdotool("sleep 0.2 key Tab Return");
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, false));
     Xdotool("type 1");
     EXPECT_TRUE(WaitForByte(first, 5, 0x41)) << "the keyboard did not come back to the cell";
