@@ -2,10 +2,10 @@
 // what every modal window of the toolkit does to its owner.
 #pragma once
 
+#include <QPointer>
+
 #include "platform/public/WinTypes.h"
 
-class QFont;
-class QString;
 class QWidget;
 
 namespace platform_internal {
@@ -19,9 +19,14 @@ int ShowMessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // (so the focus and its caret leave it); when it goes, the owner is
 // enabled again, gets the keyboard back, and the window that had the focus
 // has it again.
+// The owner activated meanwhile (clicked, or chosen in the window
+// manager) hands the activation on to the modal window, so the next key
+// goes there. focus: the window to give the focus back to, when it had it
+// before the modal window was made.
 class ModalOwner {
 public:
     explicit ModalOwner(HWND owner);
+    ModalOwner(HWND owner, HWND focus);
     ~ModalOwner();
     ModalOwner(const ModalOwner&) = delete;
     ModalOwner& operator=(const ModalOwner&) = delete;
@@ -31,12 +36,8 @@ private:
     HWND m_owner = nullptr;
     HWND m_focus = nullptr;
     bool m_disabled = false;
+    QPointer<QObject> m_watch;  // gone with the owner's widget
 };
-
-// The text of a box as lines no wider than width pixels in font: each
-// paragraph is broken at word boundaries, and a word wider than the
-// width inside the word. Empty when every paragraph fits as it is.
-QString WrappedBoxText(const QString& text, const QFont& font, int width);
 
 }  // namespace platform_internal
 
