@@ -35,6 +35,7 @@ void ProgramUnderX::SetUp()
 void ProgramUnderX::TearDown()
 {
     m_program.Stop();
+    m_windowManager.Stop();
     // Xlib ends the process when its server goes away under it.
     m_screen.reset();
     m_display.Stop();
@@ -46,10 +47,23 @@ void ProgramUnderX::TearDown()
     fs::remove_all(m_dir);
 }
 
-void ProgramUnderX::StartAndWaitForPaint()
+bool ProgramUnderX::StartWindowManager()
 {
-    ASSERT_TRUE(m_program.Start({VARNEL_EXE},
-                                {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"}));
+    if (RunCommand("command -v openbox").status != 0)
+        return false;
+    if (!m_windowManager.Start({"openbox", "--sm-disable"}, {"DISPLAY=" + m_display.Name()}))
+        return false;
+    return WaitUntil([&] { return m_screen->HasWindowManager(); });
+}
+
+void ProgramUnderX::StartAndWaitForPaint(const std::string& workingDir)
+{
+    const std::vector<std::string> env{"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"};
+    if (workingDir.empty())
+        ASSERT_TRUE(m_program.Start({VARNEL_EXE}, env));
+    else
+        // The shell gives way to the program: the pid stays the program's.
+        ASSERT_TRUE(m_program.Start({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\"", workingDir, VARNEL_EXE}, env));
     // The first character cell in the cell colour is the first painted frame.
     bool painted = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -33,9 +33,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program and waits until its main window shows its first
-    // painted frame; fills m_main.
-    void StartAndWaitForPaint();
+    // Starts the program (in workingDir, when given) and waits until its
+    // main window shows its first painted frame; fills m_main.
+    void StartAndWaitForPaint(const std::string& workingDir = "");
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
     // xdotool with these arguments on the test's display.
@@ -71,7 +71,12 @@ protected:
     // The file's byte at the offset reads this value within the time.
     static bool WaitForByte(const std::string& path, std::uint64_t offset, std::uint8_t value);
 
+    // The window manager, for the tests that need one: started on the
+    // test's display; false (and the test skipped) when it is missing.
+    bool StartWindowManager();
+
     std::filesystem::path m_dir;
+    ChildProcess m_windowManager;
     VirtualDisplay m_display;
     std::unique_ptr<XScreen> m_screen;
     ChildProcess m_program;
