@@ -163,4 +163,34 @@ TEST_F(MenuModeTest, F10AgainLeavesAndAnItemChosenByKeysIsACommand)
     EXPECT_TRUE(AtRest()) << "menu mode outlived the command";
 }
 
+// In menu mode a letter opens the title it marks, and in the open menu it
+// chooses the item it marks.
+TEST(MenuMnemonics, LettersPickTitlesAndItemsByTheirMnemonics)
+{
+    AfxSetResourceTable(&TestResources());
+    struct Commands : CDialog {
+        using CDialog::CDialog;
+        std::vector<UINT> seen;
+        BOOL OnCmdMsg(UINT id, UINT code) override
+        {
+            if (code == 0)
+                seen.push_back(id);
+            return CDialog::OnCmdMsg(id, code);
+        }
+    } dlg(IDD_TEST_MNEMONICS);
+    ASSERT_TRUE(dlg.CreateModeless());
+    ProcessEvents();
+    Key(&dlg, VK_F10);
+    ProcessEvents();
+    Press(0x041C, QStringLiteral("м"));  // the key of М
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr) << "the letter did not open По&мощь";
+    EXPECT_EQ(open->title(), QStringLiteral("По&мощь"));
+    Press(0x041E, QStringLiteral("о"));  // the key of О
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(dlg.seen, std::vector<UINT>{ID_TEST_ABOUT});
+    dlg.DestroyWindow();
+    ProcessEvents();
+}
+
 }  // namespace
