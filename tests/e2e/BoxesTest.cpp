@@ -3,11 +3,9 @@
 // bytes (a deep path) are shown whole, wrapped, in boxes inside the screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramUnderX.h"
@@ -54,14 +52,6 @@ int InkRows(const std::vector<std::uint32_t>& pixels, int width)
     return rows;
 }
 
-// Waits a while and answers whether the window is still there: a key that
-// must do nothing has had its time.
-bool StaysMapped(XScreen& screen, const std::string& name)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    WindowGeometry ignored;
-    return screen.FindWindow(name, &ignored);
-}
 
 TEST_F(Boxes, TheQuestionTakesNoEscapeAndTheErrorBoxTakesEscapeAsOK)
 {
@@ -72,11 +62,21 @@ TEST_F(Boxes, TheQuestionTakesNoEscapeAndTheErrorBoxTakesEscapeAsOK)
     ASSERT_TRUE(WaitForWindow("Varnel:  " + file, true, &m_main));
 
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
-    ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true)) << "no question";
-    Xdotool("sleep 0.2 key Escape");
-    EXPECT_TRUE(StaysMapped(*m_screen, QUESTION_CAPTION)) << "Escape answered the Yes/No question";
-    // Still asking: No keeps the file.
-    Xdotool("key Tab Return");
+    WindowGeometry question;
+    ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true, &question)) << "no question";
+    // Escape, then Tab: once Tab has moved the focus to Нет (the box looks
+    // different), Escape has been handled before it, and the box must
+    // still be asking.
+    const std::vector<std::uint32_t> asking =
+        CaptureAtRest(question.x, question.y, question.width, question.height);
+    Xdotool("key Escape Tab");
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_screen->Capture(question.x, question.y, question.width, question.height) != asking;
+    })) << "Tab did not move the focus in the box";
+    WindowGeometry ignored;
+    EXPECT_TRUE(m_screen->FindWindow(QUESTION_CAPTION, &ignored)) << "Escape answered the Yes/No question";
+    // Still asking, with Нет focused: Return keeps the file.
+    Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, false));
     EXPECT_TRUE(m_screen->FindWindow("Varnel:  " + file, &m_main));
     EXPECT_TRUE(test_support::IsLocked(file));
