@@ -214,5 +214,5 @@ int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
     CWinApp* app = AfxGetApp();
     if (!caption)
         caption = app && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName.GetString() : "Varnel";
-    return ShowMessageBox(OwnerWidgetOf(m_hWnd), text, caption, type);
+    return ShowMessageBox(m_hWnd, text, caption, type);
 }

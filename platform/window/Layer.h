@@ -129,6 +129,9 @@ HMENU LoadMenuFromTemplate(UINT menuId);
 // Builds the menu bar of a top-level window from its menu.
 void AttachMenu(WindowRecord* rec, HMENU menu);
 void DestroyMenuTree(HMENU menu);
+// Keyboard menu mode on a top-level window's menu bar: its first title
+// highlighted, its menu not yet open (F10).
+void EnterMenuMode(HWND top);
 // The toolkit action of a command item (tests); null when there is none.
 QAction* ActionOf(HMENU menu, UINT commandId);
 

@@ -30,7 +30,7 @@ protected:
     ClientImage StartAndCapture(int scale, WindowGeometry* window)
     {
         ClientImage image;
-        StartAndWaitForPaint(VARNEL_EXE, scale);
+        StartAndWaitForPaint({.scale = scale});
         if (HasFatalFailure())
             return image;
         *window = m_main;

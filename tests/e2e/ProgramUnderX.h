@@ -28,18 +28,25 @@ constexpr std::uint32_t BLACK = 0x000000;
 std::string Hex(std::uint32_t rgb);
 bool IsInk(std::uint32_t rgb);  // dark enough to be text or a frame
 
+// How to start the program: by default the one of this build. A scale
+// other than 1 starts it with that QT_SCALE_FACTOR, and the client
+// geometry below is then in device pixels. env: NAME=value settings
+// besides its display; workingDir: where it starts, when given.
+struct StartOptions {
+    std::string program = VARNEL_EXE;
+    int scale = 1;
+    std::vector<std::string> env;
+    std::string workingDir;
+};
+
 class ProgramUnderX : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program (by default the one of this build) and waits
-    // until its main window shows its first painted frame; fills m_main.
-    // A scale other than 1 starts it with that QT_SCALE_FACTOR, and the
-    // client geometry below is then in device pixels. env: NAME=value
-    // settings besides its display.
-    void StartAndWaitForPaint(const std::string& program = VARNEL_EXE, int scale = 1,
-                              const std::vector<std::string>& env = {});
+    // Starts the program and waits until its main window shows its first
+    // painted frame; fills m_main.
+    void StartAndWaitForPaint(const StartOptions& options = {});
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
     // xdotool with these arguments on the test's display.
@@ -75,7 +82,12 @@ protected:
     // The file's byte at the offset reads this value within the time.
     static bool WaitForByte(const std::string& path, std::uint64_t offset, std::uint8_t value);
 
+    // The window manager, for the tests that need one: started on the
+    // test's display; false (and the test skipped) when it is missing.
+    bool StartWindowManager();
+
     std::filesystem::path m_dir;
+    ChildProcess m_windowManager;
     VirtualDisplay m_display;
     std::unique_ptr<XScreen> m_screen;
     ChildProcess m_program;

@@ -48,7 +48,7 @@ TEST_F(ScreenReader, FindsTheRowAddressAndTheHexCellAHoverFocused)
     std::string bytes(400, '\x11');
     bytes[2 * 16 + 3] = '\x3F';
     const std::string path = dir.CreateFile("page.bin", bytes);
-    StartAndWaitForPaint(VARNEL_EXE, 1, m_desktop.Environment());
+    StartAndWaitForPaint({.env = m_desktop.Environment()});
 
     const CommandResult label = Reader("label 0x00000000");
     ASSERT_EQ(label.status, 0) << label.output;
