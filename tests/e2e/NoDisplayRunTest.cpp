@@ -151,7 +151,8 @@ std::vector<pid_t> ProcessGroup(pid_t group)
         std::string state;
         pid_t parent = 0, processGroup = 0;
         fields >> state >> parent >> processGroup;
-        if (processGroup == group)
+        // A zombie has ended; where no init reaps orphans it stays listed.
+        if (processGroup == group && state != "Z")
             pids.push_back(pid_t(std::stoi(name)));
     }
     return pids;
@@ -233,6 +234,9 @@ protected:
         kill(m_script, SIGTERM);
         const bool ended = WaitUntil([&] { return waitpid(m_script, nullptr, WNOHANG) == m_script; },
                                      10000);
+        // A helper the server started (its keymap compiler) may still be
+        // finishing the moment the server goes.
+        WaitUntil([&] { return ProcessGroup(m_script).empty(); }, 3000);
         m_leftovers = ProcessGroup(m_script);
         if (!m_leftovers.empty())
             kill(-m_script, SIGKILL);
