@@ -9,7 +9,76 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/testing/Seam.h"
+
 namespace {
+
+using platform_seam::FileCall;
+
+// Each system call asks the fault stand-in first; outside tests it is
+// empty and costs one branch. A fault looks to the caller exactly like the
+// call failing with that errno.
+bool Faulted(FileCall call)
+{
+    const auto& standIn = platform_seam::FileFaultStandIn();
+    if (!standIn)
+        return false;
+    const int e = standIn(call);
+    if (e == 0)
+        return false;
+    errno = e;
+    return true;
+}
+
+int SysOpen(const char* path, int flags) { return Faulted(FileCall::Open) ? -1 : ::open(path, flags, 0666); }
+
+// Calls that are not restarted by their callers retry an interruption here.
+template <typename Call>
+auto Retried(Call call)
+{
+    auto r = call();
+    while (r < 0 && errno == EINTR)
+        r = call();
+    return r;
+}
+
+int SysStat(const char* path, struct stat* st)
+{
+    return Retried([&] { return Faulted(FileCall::Stat) ? -1 : ::stat(path, st); });
+}
+int SysFstat(int fd, struct stat* st)
+{
+    return Retried([&] { return Faulted(FileCall::Fstat) ? -1 : ::fstat(fd, st); });
+}
+off_t SysLseek(int fd, off_t offset, int whence)
+{
+    return Retried([&] { return Faulted(FileCall::Seek) ? off_t(-1) : ::lseek(fd, offset, whence); });
+}
+ssize_t SysRead(int fd, void* buffer, size_t count)
+{
+    return Faulted(FileCall::Read) ? -1 : ::read(fd, buffer, count);
+}
+ssize_t SysWrite(int fd, const void* buffer, size_t count)
+{
+    return Faulted(FileCall::Write) ? -1 : ::write(fd, buffer, count);
+}
+int SysFdatasync(int fd)
+{
+    return Retried([&] { return Faulted(FileCall::Fdatasync) ? -1 : ::fdatasync(fd); });
+}
+
+// A close that fails still releases the descriptor, so a faulted one does
+// too, and then reports the fault.
+int SysClose(int fd)
+{
+    if (Faulted(FileCall::Close)) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return ::close(fd);
+}
 
 bool Fail(CFileException* error, int cause, int osError, const char* path)
 {
@@ -71,34 +140,34 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     // of a FIFO would release a writer that waits on it. Like a directory,
     // such a file is reported as access denied.
     struct stat st;
-    if (::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !IsFileLike(st.st_mode))
+    if (SysStat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !IsFileLike(st.st_mode))
         return Fail(error, CFileException::accessDenied, EACCES, path);
 
     int fd;
     do
-        fd = ::open(path, flags, 0666);
+        fd = SysOpen(path, flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int e = errno;
         return Fail(error, CFileException::OsErrorToException(e), e, path);
     }
 
-    if (::fstat(fd, &st) != 0) {
+    if (SysFstat(fd, &st) != 0) {
         const int e = errno;
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::OsErrorToException(e), e, path);
     }
     if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::accessDenied, EISDIR, path);
     }
     if (!IsFileLike(st.st_mode)) {
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::accessDenied, EACCES, path);
     }
     // A file without any write permission bit is read-only, for root too.
     if (writes && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::accessDenied, EACCES, path);
     }
 
@@ -114,7 +183,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
         lock.l_len = 0;
         if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
             const int e = errno;
-            ::close(fd);
+            SysClose(fd);
             const int cause = (e == EAGAIN || e == EACCES) ? int(CFileException::sharingViolation)
                                                            : CFileException::OsErrorToException(e);
             return Fail(error, cause, e, path);
@@ -124,7 +193,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     const int status = ::fcntl(fd, F_GETFL);
     if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
         const int e = errno;
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::OsErrorToException(e), e, path);
     }
 
@@ -156,7 +225,7 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
     default:
         throw CFileException(CFileException::badSeek, EINVAL, m_strFileName);
     }
-    const off_t pos = ::lseek(m_hFile, off_t(offset), whence);
+    const off_t pos = SysLseek(m_hFile, off_t(offset), whence);
     if (pos < 0) {
         const int e = errno;
         // A position before the start, beyond the largest offset, or on a
@@ -172,7 +241,7 @@ ULONGLONG CFile::GetLength() const
 {
     CheckOpen();
     struct stat st;
-    if (::fstat(m_hFile, &st) != 0)
+    if (SysFstat(m_hFile, &st) != 0)
         CFileException::ThrowOsError(errno, m_strFileName);
     if (S_ISBLK(st.st_mode)) {
         std::uint64_t size = 0;
@@ -189,7 +258,7 @@ UINT CFile::Read(void* buffer, UINT count)
     auto* bytes = static_cast<char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = ::read(m_hFile, bytes + done, count - done);
+        const ssize_t n = SysRead(m_hFile, bytes + done, count - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -208,7 +277,7 @@ void CFile::Write(const void* buffer, UINT count)
     const auto* bytes = static_cast<const char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = ::write(m_hFile, bytes + done, count - done);
+        const ssize_t n = SysWrite(m_hFile, bytes + done, count - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -221,6 +290,16 @@ void CFile::Write(const void* buffer, UINT count)
     }
 }
 
+void CFile::Flush()
+{
+    CheckOpen();
+    const int r = SysFdatasync(m_hFile);
+    // A file with nothing to write back (a pipe, a device without a cache)
+    // has nothing to lose either.
+    if (r != 0 && errno != EINVAL && errno != EROFS)
+        CFileException::ThrowOsError(errno, m_strFileName);
+}
+
 void CFile::Close()
 {
     if (m_hFile == hFileNull)
@@ -231,7 +310,7 @@ void CFile::Close()
     // never retried and the object holds no file afterwards.
     m_hFile = hFileNull;
     m_strFileName.Empty();
-    if (::close(fd) != 0 && errno != EINTR)
+    if (SysClose(fd) != 0 && errno != EINTR)
         CFileException::ThrowOsError(errno, name);
 }
 
@@ -239,7 +318,7 @@ void CFile::Abort()
 {
     if (m_hFile == hFileNull)
         return;
-    ::close(m_hFile);
+    SysClose(m_hFile);
     m_hFile = hFileNull;
     m_strFileName.Empty();
 }

@@ -40,6 +40,9 @@ public:
     // The count of bytes read; fewer than asked at the end of the file.
     virtual UINT Read(void* buffer, UINT count);
     virtual void Write(const void* buffer, UINT count);
+    // Waits until the bytes written are on the device (fdatasync): a
+    // write-back failure that the system reports only here is thrown.
+    virtual void Flush();
     virtual void Close();
     // Closes without throwing.
     virtual void Abort();

@@ -266,4 +266,6 @@ void SetMessageBoxHook(MessageBoxHook hook) { platform_seam::MessageBoxStandIn()
 
 void SetFileDialogHook(FileDialogHook hook) { platform_seam::FileDialogStandIn() = std::move(hook); }
 
+void SetFileFaultHook(platform_seam::FileFaultHook hook) { platform_seam::FileFaultStandIn() = std::move(hook); }
+
 }  // namespace platform_testing

@@ -71,5 +71,9 @@ void SetMessageBoxHook(MessageBoxHook hook);
 // The Open dialog: the hook fills the path and returns IDOK or IDCANCEL.
 using FileDialogHook = platform_seam::FileDialogHook;
 void SetFileDialogHook(FileDialogHook hook);
+// The file layer's system calls: the hook is asked before each one and
+// answers 0 to let it run or an errno value to make it fail with that;
+// an empty hook lets every call run. Counters in the hook pick the call.
+void SetFileFaultHook(platform_seam::FileFaultHook hook);
 
 }  // namespace platform_testing

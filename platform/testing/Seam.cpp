@@ -16,4 +16,10 @@ FileDialogHook& FileDialogStandIn()
     return hook;
 }
 
+FileFaultHook& FileFaultStandIn()
+{
+    static FileFaultHook hook;
+    return hook;
+}
+
 }  // namespace platform_seam

@@ -18,4 +18,12 @@ using FileDialogHook = std::function<int(CString& pathName)>;
 MessageBoxHook& MessageBoxStandIn();
 FileDialogHook& FileDialogStandIn();
 
+// The system calls of the file layer a test can make fail.
+enum class FileCall { Open, Seek, Read, Write, Fstat, Stat, Fdatasync, Close, Flock };
+// Asked before each system call of the file layer: 0 lets it run; an errno
+// value makes the call fail with it instead (EINTR is retried as a real
+// one is). A failed Close still releases the descriptor, as a real one does.
+using FileFaultHook = std::function<int(FileCall)>;
+FileFaultHook& FileFaultStandIn();
+
 }  // namespace platform_seam
