@@ -29,6 +29,7 @@ CWinApp s_app;
 struct Outcome {
     int failedAt = -1;  // the step whose check failed, -1 when none did
     std::string error;
+    bool unmodelled = false;  // a step the model has no rule for ended the run
 };
 
 void StartLayer()
@@ -41,6 +42,8 @@ Outcome RunStep(SessionDriver& session, const Step& step, int index)
 {
     session.Perform(step);
     session.Model().Apply(step);
+    if (session.Model().unmodelled)
+        return Outcome{index, "the model has no rule for this step", true};
     std::string error = session.Compare();
     return error.empty() ? Outcome{} : Outcome{index, error};
 }
@@ -68,7 +71,7 @@ std::vector<Step> Shrink(std::vector<Step> steps, Outcome& outcome)
             shorter.insert(shorter.end(), steps.begin() + std::ptrdiff_t(std::min(steps.size(), start + chunk)),
                            steps.end());
             const Outcome o = Replay(shorter);
-            if (o.failedAt >= 0) {
+            if (o.failedAt >= 0 && !o.unmodelled) {
                 shorter.resize(std::size_t(o.failedAt) + 1);
                 steps = std::move(shorter);
                 outcome = o;
@@ -118,9 +121,10 @@ TEST_P(RandomUse, EveryStepAgreesWithTheModel)
             outcome = RunStep(session, steps.back(), i);
         }
         const SessionCounts& n = session.Model().counts;
-        std::printf("seed %llu: %zu steps, %d opens, %d refreshes, %d bytes written, %d highlights, %d boxes\n",
+        std::printf("seed %llu: %zu steps, %d opens, %d refreshes, %d bytes written, %d highlights, %d boxes, "
+                    "%d faults injected\n",
                     static_cast<unsigned long long>(seed), steps.size(), n.opens, n.refreshes, n.writes,
-                    n.highlights, n.boxes);
+                    n.highlights, n.boxes, n.faults);
     }
     if (outcome.failedAt < 0)
         return;
@@ -131,7 +135,7 @@ TEST_P(RandomUse, EveryStepAgreesWithTheModel)
     // The prefix up to the failing step fails alone, or the failure hangs
     // on something outside the steps.
     const Outcome again = Replay(steps);
-    if (again.failedAt < 0) {
+    if (again.failedAt < 0 || again.unmodelled) {
         report << "the prefix of " << steps.size() << " steps passes when replayed\n";
     } else {
         Outcome shortest = again;

@@ -154,6 +154,13 @@ SessionDriver::SessionDriver()
                                                 : m_model->missingPath.c_str();
         return IDOK;
     });
+    pt::SetFileFaultHook([this](platform_seam::FileCall call) {
+        if (m_faultCall != int(call))
+            return 0;
+        m_faultCall = -1;
+        ++m_faultsFired;
+        return m_faultError;
+    });
     if (!m_dlg.CreateModeless())
         throw std::runtime_error("the main window was not created");
     // The highlight is process-wide; a session starts without one.
@@ -193,6 +200,8 @@ SessionDriver::~SessionDriver()
     m_step = nullptr;
     pt::SetMessageBoxHook(nullptr);
     pt::SetFileDialogHook(nullptr);
+    m_faultCall = -1;
+    pt::SetFileFaultHook(nullptr);
     if (m_dlg.m_hWnd != nullptr)
         m_dlg.DestroyWindow();
     pt::ProcessEvents();
@@ -256,9 +265,15 @@ void SessionDriver::Perform(const Step& s)
                 throw std::runtime_error("cannot cut " + path);
         break;
     }
-    case StepKind::Fault: break;
+    case StepKind::Fault:
+        m_faultCall = s.call;
+        m_faultError = s.error;
+        m_step = nullptr;
+        return;
     }
     pt::ProcessEvents();
+    // A fault lasts for one step.
+    m_faultCall = -1;
     m_step = nullptr;
 }
 
@@ -267,6 +282,8 @@ std::string SessionDriver::Compare() const
     const SessionModel& m = *m_model;
     if (m_menuRefused)
         return "the menu item was not in the state expected";
+    if (m_faultsFired != m.counts.faults)
+        return std::to_string(m_faultsFired) + " injected faults fired, expected " + std::to_string(m.counts.faults);
     if (m_boxes != m.boxes) {
         std::string s = "boxes shown:";
         for (const Box& b : m_boxes)

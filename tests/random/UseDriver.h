@@ -41,6 +41,10 @@ private:
     bool m_menuRefused = false; // the last menu item was grayed
     const Step* m_step = nullptr;
     std::vector<POINT> m_background;  // client points on no child window
+    // The fault armed for the next step, and the faults that fired.
+    int m_faultCall = -1;
+    int m_faultError = 0;
+    int m_faultsFired = 0;
 };
 
 }  // namespace random_use

@@ -1,9 +1,11 @@
 #include "UseModel.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
+#include "platform/public/CFileException.h"
 #include "platform/public/CodePage.h"
 #include "tests/support/HexReference.h"
 
@@ -17,6 +19,11 @@ std::uint8_t FileModel::ByteAt(std::uint64_t offset) const
     if (it != bytes.end())
         return it->second;
     return offset < patternEnd ? Pattern(offset) : 0;
+}
+
+std::string FailureText(int error, const std::string& path)
+{
+    return CFileException(CFileException::OsErrorToException(error), error, path.c_str()).GetErrorMessage().str();
 }
 
 std::string ToCp1251(const std::string& utf8)
@@ -49,6 +56,7 @@ Outlook SessionModel::Look() const
     o.openFile = openFile;
     o.fileCount = int(files.size());
     o.openLength = isOpen ? files[std::size_t(openFile)].length : 0;
+    o.faults = true;
     return o;
 }
 
@@ -78,6 +86,7 @@ std::string SessionModel::CharText(int column, int row) const
 void SessionModel::Apply(const Step& s)
 {
     boxes.clear();
+    unmodelled = false;
     EditCell* cell = Focused();
     switch (s.kind) {
     case StepKind::NavKey:
@@ -171,9 +180,30 @@ void SessionModel::Apply(const Step& s)
         break;
     }
     case StepKind::Fault:
-        break;
+        faultCall = s.call;
+        faultError = s.error;
+        return;
     }
+    // A fault lasts for one step.
+    faultCall = -1;
     counts.boxes += int(boxes.size());
+}
+
+bool SessionModel::Fails(platform_seam::FileCall call, int* error)
+{
+    if (faultCall != int(call))
+        return false;
+    faultCall = -1;
+    if (error)
+        *error = faultError;
+    ++counts.faults;
+    return true;
+}
+
+Box SessionModel::ErrorBox(int error, const std::string& failedPath) const
+{
+    // A file exception that reaches the framework: its standard box.
+    return Box{FailureText(error, failedPath), "Varnel", MB_ICONEXCLAMATION};
 }
 
 EditCell* SessionModel::Focused()
@@ -203,7 +233,15 @@ void SessionModel::Edited(int column, int row)
         return;
     const std::uint64_t at = offset + std::uint64_t(row) * GRID_COLS + std::uint64_t(column);
     FileModel& f = files[std::size_t(openFile)];
-    if (at < length && at < f.length) {
+    if (at >= length)
+        return;
+    using platform_seam::FileCall;
+    int error = 0;
+    if (Fails(FileCall::Seek, &error) || Fails(FileCall::Write, &error)) {
+        unmodelled = true;
+        return;
+    }
+    if (at < f.length) {
         f.bytes[at] = std::uint8_t(value & 0xFF);
         ++counts.writes;
     }
@@ -254,11 +292,24 @@ void SessionModel::Navigate(UINT vk)
         Refresh();
 }
 
+bool SessionModel::ReadPage()
+{
+    using platform_seam::FileCall;
+    int error = 0;
+    if (isOpen && (Fails(FileCall::Seek, &error) || Fails(FileCall::Read, &error))) {
+        unmodelled = true;
+        return false;
+    }
+    for (int i = 0; i < PAGE_SIZE; ++i)
+        page[std::size_t(i)] = isOpen ? files[std::size_t(openFile)].ByteAt(offset + std::uint64_t(i)) : 0;
+    return true;
+}
+
 void SessionModel::Refresh()
 {
     ++counts.refreshes;
-    for (int i = 0; i < PAGE_SIZE; ++i)
-        page[std::size_t(i)] = isOpen ? files[std::size_t(openFile)].ByteAt(offset + std::uint64_t(i)) : 0;
+    if (!ReadPage())
+        return;
     UpdateCharCells();
     char text[8];
     for (int c = 0; c < GRID_COLS; ++c) {
@@ -301,14 +352,21 @@ void SessionModel::Hover(const Step& s)
     }
 }
 
-void SessionModel::Close()
+bool SessionModel::Close()
 {
+    int error = 0;
+    const bool failed = Fails(platform_seam::FileCall::Close, &error);
+    const std::string closed = path;
+    // The descriptor is gone even when its close fails: the window says so.
     isOpen = false;
     openFile = -1;
     length = 0;
     offset = 0;
     highlight = false;
     Refresh();
+    if (failed)
+        boxes.push_back(ErrorBox(error, closed));
+    return !failed;
 }
 
 void SessionModel::Open(const Step& s)
@@ -317,16 +375,30 @@ void SessionModel::Open(const Step& s)
         boxes.push_back(Box{"Закрыть файл \"" + path + "\"", "Предупреждение", MB_YESNO});
         if (!s.yes)
             return;
-        Close();
+        // A failing close ends the command there.
+        if (!Close())
+            return;
     }
     path.clear();
     if (s.cancel)
         return;
-    if (s.file >= int(files.size())) {
-        boxes.push_back(Box{"Ошибка открытия файла: " + missingPath + " was not found.", "Ошибка", MB_OK});
+    using platform_seam::FileCall;
+    const bool missing = s.file >= int(files.size());
+    const std::string chosen = missing ? missingPath : files[std::size_t(s.file)].path;
+    int error = 0;
+    // The look at the path before the open only refuses special files; a
+    // failure of it is no reason to refuse.
+    Fails(FileCall::Stat, &error);
+    if (Fails(FileCall::Open, &error) || (missing && (error = ENOENT) != 0) || Fails(FileCall::Fstat, &error)) {
+        boxes.push_back(Box{"Ошибка открытия файла: " + FailureText(error, chosen), "Ошибка", MB_OK});
         return;
     }
-    path = files[std::size_t(s.file)].path;
+    // Measuring: a seek to the end, the length, a seek back to the start.
+    if (Fails(FileCall::Seek, &error) || Fails(FileCall::Fstat, &error) || Fails(FileCall::Seek, &error)) {
+        boxes.push_back(ErrorBox(error, chosen));
+        return;
+    }
+    path = chosen;
     ++counts.opens;
     isOpen = true;
     openFile = s.file;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UseSteps.h"
+#include "platform/testing/Seam.h"
 #include "view/Grid.h"
 
 namespace random_use {
@@ -55,6 +56,7 @@ struct SessionCounts {
     int opens = 0;
     int boxes = 0;
     int highlights = 0;
+    int faults = 0;  // injected faults that fired
 };
 
 class SessionModel {
@@ -72,6 +74,12 @@ public:
     std::string baseCaption;
     std::vector<Box> boxes;
     SessionCounts counts;
+    // The fault armed for the next step: the first file call of that kind
+    // fails with that error.
+    int faultCall = -1;
+    int faultError = 0;
+    // The step met a fault for which the model has no rule.
+    bool unmodelled = false;
     std::string clipboard;  // as the bytes a paste puts into a cell
 
     bool isOpen = false;
@@ -97,15 +105,25 @@ public:
 private:
     void Navigate(UINT vk);
     void Refresh();
+    // False when the page could not be read.
+    bool ReadPage();
     void UpdateCharCells();
     void Hover(const Step& step);
-    void Close();
+    // False when the close failed; the file is closed all the same.
+    bool Close();
     void Open(const Step& step);
+    // Whether the file call fails: the armed fault fires at the first call
+    // of its kind, and only there.
+    bool Fails(platform_seam::FileCall call, int* error);
+    Box ErrorBox(int error, const std::string& path) const;
     // A change of the focused cell's text, reported to the dialog.
     void Edited(int column, int row);
     EditCell* Focused();
     bool ReplaceSelection(EditCell& cell, const std::string& bytes);
 };
+
+// The system's description of a failed file call, as the program gives it.
+std::string FailureText(int error, const std::string& path);
 
 // A UTF-8 text of ASCII and Cyrillic letters as code page 1251 bytes.
 std::string ToCp1251(const std::string& utf8);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+
+#include "platform/testing/Seam.h"
 
 namespace random_use {
 
@@ -85,6 +88,36 @@ const char* SpotName(Spot spot)
     return "?";
 }
 
+const char* CallName(int call)
+{
+    using platform_seam::FileCall;
+    switch (FileCall(call)) {
+    case FileCall::Open: return "open";
+    case FileCall::Seek: return "lseek";
+    case FileCall::Read: return "read";
+    case FileCall::Write: return "write";
+    case FileCall::Fstat: return "fstat";
+    case FileCall::Stat: return "stat";
+    case FileCall::Fdatasync: return "fdatasync";
+    case FileCall::Close: return "close";
+    case FileCall::Flock: return "flock";
+    }
+    return "?";
+}
+
+const char* ErrorName(int error)
+{
+    switch (error) {
+    case EIO: return "EIO";
+    case ENOSPC: return "ENOSPC";
+    case EBADF: return "EBADF";
+    case EACCES: return "EACCES";
+    case EMFILE: return "EMFILE";
+    case ENOENT: return "ENOENT";
+    default: return "another errno";
+    }
+}
+
 }  // namespace
 
 std::string Describe(const Step& s)
@@ -120,8 +153,8 @@ std::string Describe(const Step& s)
                       static_cast<unsigned long long>(s.length));
         return buf;
     case StepKind::Fault:
-        std::snprintf(buf, sizeof buf, "file call %d fails with errno %d at its %d-th use", s.call, s.error,
-                      s.count);
+        std::snprintf(buf, sizeof buf, "in the next step, the first file call %s fails with %s", CallName(s.call),
+                      ErrorName(s.error));
         return buf;
     }
     return "?";
@@ -136,8 +169,57 @@ double StepGenerator::Fraction() { return std::uniform_real_distribution<double>
 
 bool StepGenerator::Chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
 
+Step StepGenerator::OpenStep(const Outlook& o)
+{
+    Step s;
+    s.kind = StepKind::Open;
+    if (o.openFile >= 0 && Chance(0.3))
+        s.file = o.openFile;
+    else
+        s.file = Chance(0.08) ? o.fileCount : Uniform(0, o.fileCount - 1);
+    s.yes = Chance(0.85);
+    s.cancel = Chance(0.08);
+    return s;
+}
+
+void StepGenerator::Fault(Step& s, const Outlook& o)
+{
+    using platform_seam::FileCall;
+    constexpr int kErrors[] = {EIO, ENOSPC, EBADF};
+    constexpr int kOpenErrors[] = {EIO, ENOSPC, EBADF, EACCES, EMFILE, ENOENT};
+    s.error = kErrors[Uniform(0, 2)];
+    Step next = OpenStep(o);
+    next.yes = true;
+    next.cancel = false;
+    switch (Uniform(0, o.isOpen ? 2 : 0)) {
+    case 0: {
+        // Opening meets it: the open itself, or the measuring after it.
+        constexpr FileCall kCalls[] = {FileCall::Open, FileCall::Fstat, FileCall::Seek, FileCall::Stat};
+        s.call = int(kCalls[Uniform(0, 3)]);
+        if (s.call == int(FileCall::Open))
+            s.error = kOpenErrors[Uniform(0, 5)];
+        break;
+    }
+    case 1:
+        s.call = int(FileCall::Close);
+        next = Step{};
+        next.kind = StepKind::Close;
+        break;
+    default:
+        // The close of the open file, before another one is opened.
+        s.call = int(FileCall::Close);
+        break;
+    }
+    m_followUp = next;
+}
+
 Step StepGenerator::Next(const Outlook& o)
 {
+    if (m_followUp) {
+        Step s = *m_followUp;
+        m_followUp.reset();
+        return s;
+    }
     // Weights of the kinds of step; opening is likelier while nothing is open.
     struct Weight {
         StepKind kind;
@@ -213,12 +295,7 @@ Step StepGenerator::Next(const Outlook& o)
         s.count = Uniform(0, 1);
         break;
     case StepKind::Open:
-        if (o.openFile >= 0 && Chance(0.3))
-            s.file = o.openFile;
-        else
-            s.file = Chance(0.08) ? o.fileCount : Uniform(0, o.fileCount - 1);
-        s.yes = Chance(0.85);
-        s.cancel = Chance(0.08);
+        s = OpenStep(o);
         break;
     case StepKind::CutShort: {
         s.file = o.openFile >= 0 && Chance(0.85) ? o.openFile : Uniform(0, o.fileCount - 1);
@@ -231,9 +308,7 @@ Step StepGenerator::Next(const Outlook& o)
         break;
     }
     case StepKind::Fault:
-        s.call = Uniform(0, 99);
-        s.error = Uniform(0, 99);
-        s.count = Uniform(1, 3);
+        Fault(s, o);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ enum class StepKind {
     Close,         // File > Close
     Open,          // File > Open: `file`, `yes` to the close prompt, `cancel` the dialog
     CutShort,      // another program cuts `file` to `length` bytes
-    Fault,         // the file layer's `count`-th call from now of kind `call` fails with `error`
+    Fault,         // in the next step, the file layer's first call of kind `call` fails with `error`
 };
 
 // Where the mouse goes.
@@ -52,8 +53,8 @@ struct Step {
     bool yes = true;
     bool cancel = false;
     std::uint64_t length = 0;
-    int call = 0;
-    int error = 0;
+    int call = 0;   // a platform_seam::FileCall
+    int error = 0;  // an errno value
 };
 
 std::string Describe(const Step& step);
@@ -74,11 +75,15 @@ public:
     Step Next(const Outlook& outlook);
 
 private:
+    // A fault, and the step after it that meets it.
+    void Fault(Step& fault, const Outlook& outlook);
+    Step OpenStep(const Outlook& outlook);
     int Uniform(int low, int high);  // inclusive
     double Fraction();
     bool Chance(double p);
 
     std::mt19937_64 m_rng;
+    std::optional<Step> m_followUp;
 };
 
 }  // namespace random_use
