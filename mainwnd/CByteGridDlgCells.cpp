@@ -20,11 +20,17 @@ void EnableIfDifferent(CWnd& cell, bool enabled)
 
 int CByteGridDlg::RefreshView()
 {
+    // Another program may have cut the file short: the page then starts
+    // inside it, and the cells past its new end are disabled below. A
+    // failing check or read leaves every cell as it was.
+    NoteFindings(CheckFileOnDisk());
+    KeepOffsetInsideFile();
     ReadPage();
     UpdateRowLabels();
     UpdateCharCells();
     UpdateHexCells();
     UpdatePercent();
+    TellFindings(FALSE);
     return 0;
 }
 

@@ -76,6 +76,23 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     if (!IsInsideFile(CellOffset(column, row)))
         return 1;
     // No refresh: the page and the character cell catch up at the next one.
-    WriteCellByte(column, row, BYTE(value & 0xFF));
-    return 0;
+    int found = FILE_SAME;
+    int refused;
+    try {
+        refused = WriteCellByte(column, row, BYTE(value & 0xFF), &found);
+    } catch (...) {
+        // The typed digit is not in the file; the box follows.
+        ShowFileByte(column, row);
+        throw;
+    }
+    NoteFindings(found);
+    if (found & FILE_CUT_SHORT) {
+        // The cells past the new end must not stay enabled: the refresh
+        // disables them, shows the byte really in this cell and tells.
+        RefreshView();
+    } else if (refused) {
+        ShowFileByte(column, row);
+    }
+    TellFindings(refused ? TRUE : FALSE);
+    return refused ? 1 : 0;
 }

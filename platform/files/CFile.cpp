@@ -9,76 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/testing/Seam.h"
+#include "platform/files/FileLocks.h"
+#include "platform/files/MissingPath.h"
+#include "platform/files/SysCalls.h"
 
 namespace {
 
-using platform_seam::FileCall;
-
-// Each system call asks the fault stand-in first; outside tests it is
-// empty and costs one branch. A fault looks to the caller exactly like the
-// call failing with that errno.
-bool Faulted(FileCall call)
-{
-    const auto& standIn = platform_seam::FileFaultStandIn();
-    if (!standIn)
-        return false;
-    const int e = standIn(call);
-    if (e == 0)
-        return false;
-    errno = e;
-    return true;
-}
-
-int SysOpen(const char* path, int flags) { return Faulted(FileCall::Open) ? -1 : ::open(path, flags, 0666); }
-
-// Calls that are not restarted by their callers retry an interruption here.
-template <typename Call>
-auto Retried(Call call)
-{
-    auto r = call();
-    while (r < 0 && errno == EINTR)
-        r = call();
-    return r;
-}
-
-int SysStat(const char* path, struct stat* st)
-{
-    return Retried([&] { return Faulted(FileCall::Stat) ? -1 : ::stat(path, st); });
-}
-int SysFstat(int fd, struct stat* st)
-{
-    return Retried([&] { return Faulted(FileCall::Fstat) ? -1 : ::fstat(fd, st); });
-}
-off_t SysLseek(int fd, off_t offset, int whence)
-{
-    return Retried([&] { return Faulted(FileCall::Seek) ? off_t(-1) : ::lseek(fd, offset, whence); });
-}
-ssize_t SysRead(int fd, void* buffer, size_t count)
-{
-    return Faulted(FileCall::Read) ? -1 : ::read(fd, buffer, count);
-}
-ssize_t SysWrite(int fd, const void* buffer, size_t count)
-{
-    return Faulted(FileCall::Write) ? -1 : ::write(fd, buffer, count);
-}
-int SysFdatasync(int fd)
-{
-    return Retried([&] { return Faulted(FileCall::Fdatasync) ? -1 : ::fdatasync(fd); });
-}
-
-// A close that fails still releases the descriptor, so a faulted one does
-// too, and then reports the fault.
-int SysClose(int fd)
-{
-    if (Faulted(FileCall::Close)) {
-        const int e = errno;
-        ::close(fd);
-        errno = e;
-        return -1;
-    }
-    return ::close(fd);
-}
+using namespace platform_files;
 
 bool Fail(CFileException* error, int cause, int osError, const char* path)
 {
@@ -96,6 +33,19 @@ bool Fail(CFileException* error, int cause, int osError, const char* path)
 bool IsFileLike(mode_t mode)
 {
     return S_ISREG(mode) || S_ISBLK(mode);
+}
+
+// The length of an open file from its status; a block device is measured
+// by its size.
+ULONGLONG LengthOf(int fd, const struct stat& st, const CString& path)
+{
+    if (S_ISBLK(st.st_mode)) {
+        std::uint64_t size = 0;
+        if (::ioctl(fd, BLKGETSIZE64, &size) != 0)
+            CFileException::ThrowOsError(errno, path);
+        return size;
+    }
+    return ULONGLONG(st.st_size);
 }
 
 }  // namespace
@@ -149,7 +99,10 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int e = errno;
-        return Fail(error, CFileException::OsErrorToException(e), e, path);
+        // Nothing at the path: a missing folder on the way makes the path
+        // itself bad.
+        const int cause = e == ENOENT ? MissingPathCause(path) : CFileException::OsErrorToException(e);
+        return Fail(error, cause, e, path);
     }
 
     if (SysFstat(fd, &st) != 0) {
@@ -173,19 +126,9 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 
     const UINT share = openFlags & 0x70;
     if (share == shareExclusive || share == shareDenyWrite || share == shareDenyRead) {
-        // The lock belongs to this open file description, so it conflicts
-        // with a second open in this process too, and goes with the last
-        // descriptor of it.
-        struct flock lock {};
-        lock.l_type = writes ? F_WRLCK : F_RDLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 0;
-        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-            const int e = errno;
+        if (const int e = LockWholeFile(fd, writes)) {
             SysClose(fd);
-            const int cause = (e == EAGAIN || e == EACCES) ? int(CFileException::sharingViolation)
-                                                           : CFileException::OsErrorToException(e);
+            const int cause = e == EAGAIN ? int(CFileException::sharingViolation) : CFileException::OsErrorToException(e);
             return Fail(error, cause, e, path);
         }
     }
@@ -243,13 +186,32 @@ ULONGLONG CFile::GetLength() const
     struct stat st;
     if (SysFstat(m_hFile, &st) != 0)
         CFileException::ThrowOsError(errno, m_strFileName);
-    if (S_ISBLK(st.st_mode)) {
-        std::uint64_t size = 0;
-        if (::ioctl(m_hFile, BLKGETSIZE64, &size) != 0)
-            CFileException::ThrowOsError(errno, m_strFileName);
-        return size;
+    return LengthOf(m_hFile, st, m_strFileName);
+}
+
+CFile::DiskState CFile::GetDiskState() const
+{
+    CheckOpen();
+    struct stat open;
+    if (SysFstat(m_hFile, &open) != 0)
+        CFileException::ThrowOsError(errno, m_strFileName);
+    DiskState state {LengthOf(m_hFile, open, m_strFileName), TRUE};
+    // Deleted, though still open here.
+    if (open.st_nlink == 0) {
+        state.m_atPath = FALSE;
+        return state;
     }
-    return ULONGLONG(st.st_size);
+    struct stat named;
+    if (SysStat(m_strFileName, &named) != 0) {
+        const int e = errno;
+        if (e != ENOENT && e != ENOTDIR)
+            CFileException::ThrowOsError(e, m_strFileName);
+        state.m_atPath = FALSE;
+        return state;
+    }
+    // Another file under the name: a rename over it, as editors save.
+    state.m_atPath = named.st_dev == open.st_dev && named.st_ino == open.st_ino ? TRUE : FALSE;
+    return state;
 }
 
 UINT CFile::Read(void* buffer, UINT count)
