@@ -29,7 +29,6 @@ CWinApp s_app;
 struct Outcome {
     int failedAt = -1;  // the step whose check failed, -1 when none did
     std::string error;
-    bool unmodelled = false;  // a step the model has no rule for ended the run
 };
 
 void StartLayer()
@@ -42,8 +41,6 @@ Outcome RunStep(SessionDriver& session, const Step& step, int index)
 {
     session.Perform(step);
     session.Model().Apply(step);
-    if (session.Model().unmodelled)
-        return Outcome{index, "the model has no rule for this step", true};
     std::string error = session.Compare();
     return error.empty() ? Outcome{} : Outcome{index, error};
 }
@@ -71,7 +68,7 @@ std::vector<Step> Shrink(std::vector<Step> steps, Outcome& outcome)
             shorter.insert(shorter.end(), steps.begin() + std::ptrdiff_t(std::min(steps.size(), start + chunk)),
                            steps.end());
             const Outcome o = Replay(shorter);
-            if (o.failedAt >= 0 && !o.unmodelled) {
+            if (o.failedAt >= 0) {
                 shorter.resize(std::size_t(o.failedAt) + 1);
                 steps = std::move(shorter);
                 outcome = o;
@@ -122,9 +119,9 @@ TEST_P(RandomUse, EveryStepAgreesWithTheModel)
         }
         const SessionCounts& n = session.Model().counts;
         std::printf("seed %llu: %zu steps, %d opens, %d refreshes, %d bytes written, %d highlights, %d boxes, "
-                    "%d faults injected\n",
+                    "%d faults injected, %d cuts from outside, %d told\n",
                     static_cast<unsigned long long>(seed), steps.size(), n.opens, n.refreshes, n.writes,
-                    n.highlights, n.boxes, n.faults);
+                    n.highlights, n.boxes, n.faults, n.cutShort, n.cutShortTold);
     }
     if (outcome.failedAt < 0)
         return;
@@ -135,7 +132,7 @@ TEST_P(RandomUse, EveryStepAgreesWithTheModel)
     // The prefix up to the failing step fails alone, or the failure hangs
     // on something outside the steps.
     const Outcome again = Replay(steps);
-    if (again.failedAt < 0 || again.unmodelled) {
+    if (again.failedAt < 0) {
         report << "the prefix of " << steps.size() << " steps passes when replayed\n";
     } else {
         Outcome shortest = again;

@@ -46,7 +46,8 @@ SessionModel::SessionModel(std::vector<FileModel> f, std::string missing, std::s
     : files(std::move(f)), missingPath(std::move(missing)), baseCaption(std::move(caption))
 {
     // As the window starts: every cell 00, all disabled, nothing open.
-    Refresh();
+    int error = 0;
+    Refresh(&error);
 }
 
 Outlook SessionModel::Look() const
@@ -55,8 +56,10 @@ Outlook SessionModel::Look() const
     o.isOpen = isOpen;
     o.openFile = openFile;
     o.fileCount = int(files.size());
-    o.openLength = isOpen ? files[std::size_t(openFile)].length : 0;
+    o.openLength = isOpen ? length : 0;
+    o.offset = offset;
     o.faults = true;
+    o.cutShort = true;
     return o;
 }
 
@@ -86,7 +89,6 @@ std::string SessionModel::CharText(int column, int row) const
 void SessionModel::Apply(const Step& s)
 {
     boxes.clear();
-    unmodelled = false;
     EditCell* cell = Focused();
     switch (s.kind) {
     case StepKind::NavKey:
@@ -174,6 +176,7 @@ void SessionModel::Apply(const Step& s)
     case StepKind::CutShort: {
         FileModel& f = files[std::size_t(s.file)];
         if (s.length < f.length) {
+            ++counts.cutShort;
             f.length = s.length;
             f.bytes.erase(f.bytes.lower_bound(s.length), f.bytes.end());
         }
@@ -232,19 +235,55 @@ void SessionModel::Edited(int column, int row)
     if (value == -1)
         return;
     const std::uint64_t at = offset + std::uint64_t(row) * GRID_COLS + std::uint64_t(column);
-    FileModel& f = files[std::size_t(openFile)];
+    // Past the end as the window knows it: ignored, and nothing is asked.
     if (at >= length)
         return;
     using platform_seam::FileCall;
     int error = 0;
-    if (Fails(FileCall::Seek, &error) || Fails(FileCall::Write, &error)) {
-        unmodelled = true;
+    // The file is looked at before each write.
+    if (Fails(FileCall::Fstat, &error) || Fails(FileCall::Stat, &error)) {
+        ShowFileByte(column, row);
+        boxes.push_back(ErrorBox(error, path));
         return;
     }
-    if (at < f.length) {
+    FileModel& f = files[std::size_t(openFile)];
+    const bool cut = f.length < length;
+    if (cut) {
+        length = f.length;
+        untoldCut = true;
+    }
+    const bool refused = at >= length;
+    if (!refused) {
+        if (Fails(FileCall::Seek, &error) || Fails(FileCall::Write, &error)) {
+            // The cell shows what the file holds, not what was typed.
+            ShowFileByte(column, row);
+            boxes.push_back(ErrorBox(error, path));
+            return;
+        }
         f.bytes[at] = std::uint8_t(value & 0xFF);
         ++counts.writes;
     }
+    if (cut) {
+        if (!Refresh(&error))
+            boxes.push_back(ErrorBox(error, path));
+    } else if (refused) {
+        ShowFileByte(column, row);
+    }
+}
+
+void SessionModel::ShowFileByte(int column, int row)
+{
+    using platform_seam::FileCall;
+    const std::uint64_t at = offset + std::uint64_t(row) * GRID_COLS + std::uint64_t(column);
+    const FileModel& f = files[std::size_t(openFile)];
+    int error = 0;
+    // When even that read fails, the byte as last read stands in for it.
+    std::uint8_t value = page[std::size_t(PageIndex(column, row))];
+    if (at < length && !Fails(FileCall::Seek, &error) && !Fails(FileCall::Read, &error) && at < f.length)
+        value = f.ByteAt(at);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value);
+    cells[column][row] = EditCell{text, 0, 2};
 }
 
 void SessionModel::Navigate(UINT vk)
@@ -288,28 +327,37 @@ void SessionModel::Navigate(UINT vk)
     default:
         break;
     }
-    if (refresh)
-        Refresh();
+    if (!refresh)
+        return;
+    // A move whose page cannot be read does not happen.
+    int error = 0;
+    if (!Refresh(&error)) {
+        offset = o;
+        boxes.push_back(ErrorBox(error, path));
+    }
 }
 
-bool SessionModel::ReadPage()
+bool SessionModel::Refresh(int* error)
 {
     using platform_seam::FileCall;
-    int error = 0;
-    if (isOpen && (Fails(FileCall::Seek, &error) || Fails(FileCall::Read, &error))) {
-        unmodelled = true;
-        return false;
+    if (isOpen) {
+        // The file is looked at first: one cut short lowers the length,
+        // and the view moves back inside it. A failure changes no cell.
+        if (Fails(FileCall::Fstat, error) || Fails(FileCall::Stat, error))
+            return false;
+        const FileModel& f = files[std::size_t(openFile)];
+        if (f.length < length) {
+            length = f.length;
+            untoldCut = true;
+        }
+        if (length == 0 ? offset != 0 : offset >= length)
+            offset = length > std::uint64_t(PAGE_SIZE) ? length - PAGE_SIZE : 0;
+        if (Fails(FileCall::Seek, error) || Fails(FileCall::Read, error))
+            return false;
     }
+    ++counts.refreshes;
     for (int i = 0; i < PAGE_SIZE; ++i)
         page[std::size_t(i)] = isOpen ? files[std::size_t(openFile)].ByteAt(offset + std::uint64_t(i)) : 0;
-    return true;
-}
-
-void SessionModel::Refresh()
-{
-    ++counts.refreshes;
-    if (!ReadPage())
-        return;
     UpdateCharCells();
     char text[8];
     for (int c = 0; c < GRID_COLS; ++c) {
@@ -322,6 +370,13 @@ void SessionModel::Refresh()
                 focusCol = focusRow = -1;
         }
     }
+    if (untoldCut) {
+        ++counts.cutShortTold;
+        boxes.push_back(Box{"Файл " + path + " стал короче: байты за его новым концом не показываются и не записываются.",
+                            "Предупреждение", MB_OK});
+        untoldCut = false;
+    }
+    return true;
 }
 
 void SessionModel::UpdateCharCells()
@@ -354,16 +409,19 @@ void SessionModel::Hover(const Step& s)
 
 bool SessionModel::Close()
 {
+    using platform_seam::FileCall;
     int error = 0;
-    const bool failed = Fails(platform_seam::FileCall::Close, &error);
+    // The bytes are waited for on the disk, then the file is closed.
+    const bool failed = Fails(FileCall::Fdatasync, &error) || Fails(FileCall::Close, &error);
     const std::string closed = path;
-    // The descriptor is gone even when its close fails: the window says so.
+    // The file is let go even when that fails: the window says so.
     isOpen = false;
     openFile = -1;
     length = 0;
     offset = 0;
     highlight = false;
-    Refresh();
+    untoldCut = false;
+    Refresh(&error);
     if (failed)
         boxes.push_back(ErrorBox(error, closed));
     return !failed;
@@ -389,7 +447,8 @@ void SessionModel::Open(const Step& s)
     // The look at the path before the open only refuses special files; a
     // failure of it is no reason to refuse.
     Fails(FileCall::Stat, &error);
-    if (Fails(FileCall::Open, &error) || (missing && (error = ENOENT) != 0) || Fails(FileCall::Fstat, &error)) {
+    if (Fails(FileCall::Open, &error) || (missing && (error = ENOENT) != 0) || Fails(FileCall::Fstat, &error) ||
+        Fails(FileCall::Flock, &error)) {
         boxes.push_back(Box{"Ошибка открытия файла: " + FailureText(error, chosen), "Ошибка", MB_OK});
         return;
     }
@@ -404,7 +463,15 @@ void SessionModel::Open(const Step& s)
     openFile = s.file;
     length = files[std::size_t(s.file)].length;
     offset = 0;
-    Refresh();
+    untoldCut = false;
+    if (!Refresh(&error)) {
+        // A file whose first page cannot be read is let go again.
+        isOpen = false;
+        openFile = -1;
+        length = 0;
+        path.clear();
+        boxes.push_back(ErrorBox(error, chosen));
+    }
 }
 
 }  // namespace random_use

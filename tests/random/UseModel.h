@@ -57,6 +57,8 @@ struct SessionCounts {
     int boxes = 0;
     int highlights = 0;
     int faults = 0;  // injected faults that fired
+    int cutShort = 0;      // files cut short from outside
+    int cutShortTold = 0;  // boxes that said so
 };
 
 class SessionModel {
@@ -78,8 +80,8 @@ public:
     // fails with that error.
     int faultCall = -1;
     int faultError = 0;
-    // The step met a fault for which the model has no rule.
-    bool unmodelled = false;
+    // The open file was found cut short, and no box has said so yet.
+    bool untoldCut = false;
     std::string clipboard;  // as the bytes a paste puts into a cell
 
     bool isOpen = false;
@@ -104,9 +106,11 @@ public:
 
 private:
     void Navigate(UINT vk);
-    void Refresh();
-    // False when the page could not be read.
-    bool ReadPage();
+    // Looks at the file, reads the page and rebuilds the cells; false, with
+    // the error, when the look or the read failed and nothing changed.
+    bool Refresh(int* error);
+    // After a write that failed or was refused: the byte really in the file.
+    void ShowFileByte(int column, int row);
     void UpdateCharCells();
     void Hover(const Step& step);
     // False when the close failed; the file is closed all the same.

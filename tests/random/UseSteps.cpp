@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/testing/Seam.h"
 
@@ -35,6 +36,7 @@ constexpr std::array<TypedKey, 12> kOtherKeys = {{
 constexpr std::array<const char*, 16> kClipboardTexts = {
     "41", "7", "a1b2", "", "x\n5", " 9", "-1", "-2", "ZZ", "Ж5", "0x", "\n7", "FF", "c", "+3", "5\r\n6",
 };
+constexpr std::uint64_t PAGE_SIZE_BYTES = 320;
 constexpr std::array<UINT, 6> kNavKeys = {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_UP, VK_DOWN};
 
 const char* NavName(UINT vk)
@@ -182,42 +184,73 @@ Step StepGenerator::OpenStep(const Outlook& o)
     return s;
 }
 
-void StepGenerator::Fault(Step& s, const Outlook& o)
+void StepGenerator::QueueFault(const Outlook& o)
 {
     using platform_seam::FileCall;
+    using Calls = std::vector<FileCall>;
     constexpr int kErrors[] = {EIO, ENOSPC, EBADF};
     constexpr int kOpenErrors[] = {EIO, ENOSPC, EBADF, EACCES, EMFILE, ENOENT};
-    s.error = kErrors[Uniform(0, 2)];
-    Step next = OpenStep(o);
-    next.yes = true;
-    next.cancel = false;
-    switch (Uniform(0, o.isOpen ? 2 : 0)) {
-    case 0: {
-        // Opening meets it: the open itself, or the measuring after it.
-        constexpr FileCall kCalls[] = {FileCall::Open, FileCall::Fstat, FileCall::Seek, FileCall::Stat};
-        s.call = int(kCalls[Uniform(0, 3)]);
-        if (s.call == int(FileCall::Open))
-            s.error = kOpenErrors[Uniform(0, 5)];
+    // The step that meets the fault, and the calls into the file layer it makes.
+    Step next;
+    Calls calls;
+    switch (Uniform(0, o.isOpen ? 3 : 0)) {
+    case 0:
+        next = OpenStep(o);
+        next.yes = true;
+        next.cancel = false;
+        calls = {FileCall::Stat, FileCall::Open, FileCall::Fstat, FileCall::Flock, FileCall::Seek, FileCall::Read};
+        if (o.isOpen)
+            calls.insert(calls.end(), {FileCall::Fdatasync, FileCall::Close});
         break;
-    }
     case 1:
-        s.call = int(FileCall::Close);
-        next = Step{};
         next.kind = StepKind::Close;
+        calls = {FileCall::Fdatasync, FileCall::Close};
         break;
-    default:
-        // The close of the open file, before another one is opened.
-        s.call = int(FileCall::Close);
+    case 2:
+        next.kind = StepKind::NavKey;
+        next.vk = kNavKeys[std::size_t(Uniform(0, int(kNavKeys.size()) - 1))];
+        calls = {FileCall::Fstat, FileCall::Stat, FileCall::Seek, FileCall::Read};
+        break;
+    default: {
+        // A digit typed into a cell inside the file, just given the focus.
+        if (o.openLength > o.offset) {
+            const std::uint64_t inside = std::min<std::uint64_t>(o.openLength - o.offset, PAGE_SIZE_BYTES);
+            const int index = Uniform(0, int(inside) - 1);
+            Step hover;
+            hover.kind = StepKind::Hover;
+            hover.spot = Spot::CharCell;
+            hover.column = index % 16;
+            hover.row = index / 16;
+            hover.fx = Fraction();
+            hover.fy = Fraction();
+            m_queued.push_back(hover);
+        }
+        const TypedKey& key = kHexKeys[std::size_t(Uniform(0, int(kHexKeys.size()) - 1))];
+        next.kind = StepKind::TypeChar;
+        next.text = key.text;
+        next.vk = key.vk;
+        next.mods = key.mods;
+        calls = {FileCall::Fstat, FileCall::Stat, FileCall::Seek, FileCall::Write, FileCall::Read};
         break;
     }
-    m_followUp = next;
+    }
+    // Now and then a call the step may not make at all.
+    if (Chance(0.1))
+        calls = {FileCall::Open,  FileCall::Seek, FileCall::Read,      FileCall::Write, FileCall::Fstat,
+                 FileCall::Stat, FileCall::Fdatasync, FileCall::Close, FileCall::Flock};
+    Step fault;
+    fault.kind = StepKind::Fault;
+    fault.call = int(calls[std::size_t(Uniform(0, int(calls.size()) - 1))]);
+    fault.error = fault.call == int(FileCall::Open) ? kOpenErrors[Uniform(0, 5)] : kErrors[Uniform(0, 2)];
+    m_queued.push_back(fault);
+    m_queued.push_back(next);
 }
 
 Step StepGenerator::Next(const Outlook& o)
 {
-    if (m_followUp) {
-        Step s = *m_followUp;
-        m_followUp.reset();
+    if (!m_queued.empty()) {
+        const Step s = m_queued.front();
+        m_queued.pop_front();
         return s;
     }
     // Weights of the kinds of step; opening is likelier while nothing is open.
@@ -233,7 +266,7 @@ Step StepGenerator::Next(const Outlook& o)
         {StepKind::HeldNavKey, 1.5}, {StepKind::Encoding, 2}, {StepKind::Close, o.isOpen ? 0.7 : 0.2},
         {StepKind::Open, o.isOpen ? 0.8 : 12},
         {StepKind::CutShort, o.cutShort ? (o.isOpen ? 0.6 : 0.1) : 0},
-        {StepKind::Fault, o.faults ? (o.isOpen ? 2.0 : 0.3) : 0},
+        {StepKind::Fault, o.faults ? (o.isOpen ? 3.0 : 0.3) : 0},
     };
     double total = 0;
     for (const Weight& w : weights)
@@ -308,8 +341,8 @@ Step StepGenerator::Next(const Outlook& o)
         break;
     }
     case StepKind::Fault:
-        Fault(s, o);
-        break;
+        QueueFault(o);
+        return Next(o);
     default:
         break;
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,7 +64,8 @@ struct Outlook {
     bool isOpen = false;
     int openFile = -1;
     int fileCount = 0;  // files that exist; index fileCount is the missing one
-    std::uint64_t openLength = 0;
+    std::uint64_t openLength = 0;  // as the window measured it
+    std::uint64_t offset = 0;
     bool faults = false;    // the file layer can be made to fail
     bool cutShort = false;  // files may be cut short from outside
 };
@@ -75,15 +76,15 @@ public:
     Step Next(const Outlook& outlook);
 
 private:
-    // A fault, and the step after it that meets it.
-    void Fault(Step& fault, const Outlook& outlook);
+    // A fault, and the step after it that meets it, queued.
+    void QueueFault(const Outlook& outlook);
     Step OpenStep(const Outlook& outlook);
     int Uniform(int low, int high);  // inclusive
     double Fraction();
     bool Chance(double p);
 
     std::mt19937_64 m_rng;
-    std::optional<Step> m_followUp;
+    std::deque<Step> m_queued;  // steps already drawn, to come next
 };
 
 }  // namespace random_use
