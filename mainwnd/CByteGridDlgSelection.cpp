@@ -81,7 +81,10 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     try {
         refused = WriteCellByte(column, row, BYTE(value & 0xFF), &found);
     } catch (...) {
-        // The typed digit is not in the file; the box follows.
+        // The typed digit is not in the file; the box follows. A file found
+        // cut short by the look before the write is still told, at the
+        // next refresh or write.
+        NoteFindings(found);
         ShowFileByte(column, row);
         throw;
     }

@@ -358,6 +358,31 @@ TEST_F(GridFaultTest, AFailedWriteShowsTheByteReallyInTheFile)
     EXPECT_EQ(WindowText(m_dlg.m_hexEdits[3][2]), "41");
 }
 
+// A file found cut short just before a write that then fails: the failure
+// is told at once, the cut at the next refresh, once.
+TEST_F(GridFaultTest, ACutFoundBeforeAFailedWriteIsStillTold)
+{
+    const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));
+    OpenByCommand(path);
+    Hover(m_dlg.m_charLabels[3][2]);
+    ASSERT_EQ(::truncate(path.c_str(), 500), 0);
+    FailNext(FileCall::Write, EIO);
+    TypeText("4");
+    platform_testing::SetFileFaultHook(nullptr);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "A hardware I/O error was reported while accessing " + path + ".");
+    EXPECT_EQ(m_dlg.m_fileLength, 500u);
+
+    Press(VK_HOME);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, CutShortText(path));
+    EXPECT_EQ(EnabledHexCells(), PAGE_SIZE);
+    Press(VK_END);
+    EXPECT_EQ(m_dlg.m_viewOffset, 180u);
+    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(test_support::ReadFileBytes(path), PatternBytes(500));
+}
+
 // A typed byte costs one seek and one write, and no sync; the sync comes
 // when the file is closed, and a failure there is reported while the view
 // still closes.

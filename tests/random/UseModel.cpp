@@ -264,11 +264,15 @@ void SessionModel::Edited(int column, int row)
         ++counts.writes;
     }
     if (cut) {
-        if (!Refresh(&error))
+        if (!Refresh(&error)) {
             boxes.push_back(ErrorBox(error, path));
+            return;
+        }
     } else if (refused) {
         ShowFileByte(column, row);
     }
+    // A cut found earlier and not told yet is told now.
+    TellCut();
 }
 
 void SessionModel::ShowFileByte(int column, int row)
@@ -370,13 +374,18 @@ bool SessionModel::Refresh(int* error)
                 focusCol = focusRow = -1;
         }
     }
-    if (untoldCut) {
-        ++counts.cutShortTold;
-        boxes.push_back(Box{"Файл " + path + " стал короче: байты за его новым концом не показываются и не записываются.",
-                            "Предупреждение", MB_OK});
-        untoldCut = false;
-    }
+    TellCut();
     return true;
+}
+
+void SessionModel::TellCut()
+{
+    if (!untoldCut)
+        return;
+    ++counts.cutShortTold;
+    boxes.push_back(Box{"Файл " + path + " стал короче: байты за его новым концом не показываются и не записываются.",
+                        "Предупреждение", MB_OK});
+    untoldCut = false;
 }
 
 void SessionModel::UpdateCharCells()

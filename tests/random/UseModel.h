@@ -109,6 +109,8 @@ private:
     // Looks at the file, reads the page and rebuilds the cells; false, with
     // the error, when the look or the read failed and nothing changed.
     bool Refresh(int* error);
+    // The box that says the file was found cut short, when it is due.
+    void TellCut();
     // After a write that failed or was refused: the byte really in the file.
     void ShowFileByte(int column, int row);
     void UpdateCharCells();
