@@ -383,6 +383,36 @@ TEST_F(GridFaultTest, ACutFoundBeforeAFailedWriteIsStillTold)
     EXPECT_EQ(test_support::ReadFileBytes(path), PatternBytes(500));
 }
 
+// A write finds the file cut short below the page, and the refresh that
+// follows cannot read: the view stays at the page on screen, so no later
+// byte lands at an offset the screen does not show in its cell.
+TEST_F(GridFaultTest, ARefreshThatCannotReadAfterACutLeavesTheOffset)
+{
+    const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));
+    OpenByCommand(path);
+    Press(VK_END);
+    ASSERT_EQ(m_dlg.m_viewOffset, 680u);
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    Hover(m_dlg.m_charLabels[11][0]);
+    FailNext(FileCall::Read, EIO);
+    TypeText("4");
+    platform_testing::SetFileFaultHook(nullptr);
+    EXPECT_EQ(m_dlg.m_viewOffset, 680u);
+    EXPECT_EQ(LabelText(m_dlg.m_rowLabels[0]), "0x000002A8");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "A hardware I/O error was reported while accessing " + path + ".");
+
+    // The cell on screen for offset 680 never writes at offset 0.
+    Hover(m_dlg.m_charLabels[0][0]);
+    TypeText("7");
+    EXPECT_EQ(test_support::ReadFileBytes(path), PatternBytes(100));
+    Press(VK_HOME);
+    EXPECT_EQ(m_dlg.m_viewOffset, 0u);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, CutShortText(path));
+    EXPECT_EQ(EnabledHexCells(), 100);
+}
+
 // A typed byte costs one seek and one write, and no sync; the sync comes
 // when the file is closed, and a failure there is reported while the view
 // still closes.

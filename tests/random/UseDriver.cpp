@@ -325,8 +325,9 @@ std::string SessionDriver::CompareWindow() const
     const std::string encoding = std::string("Кодировка: ") + (m.encoding == 1 ? "Dos" : "Win");
     if (m_dlg.m_encodingLabel.m_text.str() != encoding)
         return "encoding label \"" + m_dlg.m_encodingLabel.m_text.str() + "\"";
-    if (m_dlg.m_percentLabel.m_text.str() != m.PercentText())
-        return "percent \"" + m_dlg.m_percentLabel.m_text.str() + "\", expected \"" + m.PercentText() + "\"";
+    if (m_dlg.m_percentLabel.m_text.str() != m.percent)
+        return "percent \"" + m_dlg.m_percentLabel.m_text.str() + "\", expected \"" + m.percent + "\"";
+    // The screen shows the page at the offset that typed bytes go to.
     char text[32];
     for (int r = 0; r < GRID_ROWS; ++r) {
         std::snprintf(text, sizeof text, "0x%08llX",

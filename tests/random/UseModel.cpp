@@ -65,7 +65,7 @@ Outlook SessionModel::Look() const
 
 std::string SessionModel::Caption() const { return isOpen ? baseCaption + ":  " + path : baseCaption; }
 
-std::string SessionModel::PercentText() const
+std::string SessionModel::PercentNow() const
 {
     if (!isOpen)
         return "";
@@ -354,10 +354,14 @@ bool SessionModel::Refresh(int* error)
             length = f.length;
             untoldCut = true;
         }
+        // The offset moves with the page, or not at all.
+        const std::uint64_t shown = offset;
         if (length == 0 ? offset != 0 : offset >= length)
             offset = length > std::uint64_t(PAGE_SIZE) ? length - PAGE_SIZE : 0;
-        if (Fails(FileCall::Seek, error) || Fails(FileCall::Read, error))
+        if (Fails(FileCall::Seek, error) || Fails(FileCall::Read, error)) {
+            offset = shown;
             return false;
+        }
     }
     ++counts.refreshes;
     for (int i = 0; i < PAGE_SIZE; ++i)
@@ -374,6 +378,7 @@ bool SessionModel::Refresh(int* error)
                 focusCol = focusRow = -1;
         }
     }
+    percent = PercentNow();
     TellCut();
     return true;
 }

@@ -101,7 +101,8 @@ public:
     int focusRow = -1;
 
     std::string Caption() const;
-    std::string PercentText() const;
+    // As the last refresh left it: the percent label follows no later change.
+    std::string percent;
     std::string CharText(int column, int row) const;
 
 private:
@@ -109,6 +110,7 @@ private:
     // Looks at the file, reads the page and rebuilds the cells; false, with
     // the error, when the look or the read failed and nothing changed.
     bool Refresh(int* error);
+    std::string PercentNow() const;
     // The box that says the file was found cut short, when it is due.
     void TellCut();
     // After a write that failed or was refused: the byte really in the file.
