@@ -96,7 +96,7 @@ std::vector<std::uint64_t> SeedsToRun()
 int StepsPerSeed()
 {
     const char* env = std::getenv("VARNEL_RANDOM_STEPS");
-    return env ? std::atoi(env) : 2500;
+    return env ? std::atoi(env) : 4000;
 }
 
 class RandomUse : public testing::TestWithParam<std::uint64_t> {
