@@ -86,8 +86,8 @@ private:
     // Keeps what a check of the open file found, for TellFindings.
     void NoteFindings(int found);
     // A box for each untold finding: the file cut short, or gone from its
-    // path (told again after a refused write, else once).
-    void TellFindings(BOOL writeRefused);
+    // path (once until it is found there again, or a write is refused).
+    void TellFindings();
     // After a write that failed or was refused: the cell shows the byte
     // that is really in the file, both digits selected.
     void ShowFileByte(int column, int row);

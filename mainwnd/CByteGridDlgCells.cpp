@@ -38,7 +38,7 @@ int CByteGridDlg::RefreshView()
     UpdateCharCells();
     UpdateHexCells();
     UpdatePercent();
-    TellFindings(FALSE);
+    TellFindings();
     return 0;
 }
 

@@ -30,7 +30,15 @@ void CByteGridDlg::OnFileOpen()
     m_path = dialog.GetPathName();
 
     CFileException error;
-    if (!OpenForEditing(&error)) {
+    BOOL opened;
+    try {
+        opened = OpenForEditing(&error);
+    } catch (...) {
+        // Opened, but not measured: let go again, as a failed open.
+        m_path.Empty();
+        throw;
+    }
+    if (!opened) {
         m_path.Empty();
         char description[1024];
         error.GetErrorMessage(description, sizeof description);

@@ -10,7 +10,7 @@ void CByteGridDlg::NoteFindings(int found)
         m_goneTold = FALSE;
 }
 
-void CByteGridDlg::TellFindings(BOOL writeRefused)
+void CByteGridDlg::TellFindings()
 {
     const int findings = m_untoldFindings;
     m_untoldFindings = FILE_SAME;
@@ -20,7 +20,7 @@ void CByteGridDlg::TellFindings(BOOL writeRefused)
                     m_path.GetString());
         MessageBox(text, "Предупреждение", MB_OK);
     }
-    if ((findings & FILE_GONE) && (writeRefused || !m_goneTold)) {
+    if ((findings & FILE_GONE) && !m_goneTold) {
         m_goneTold = TRUE;
         text.Format("Файл %s на диске больше не тот, что открыт для правки: его удалили или заменили. "
                     "Изменения в нём не записываются.",

@@ -75,7 +75,8 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     // its change is not reported as written either.
     if (!IsInsideFile(CellOffset(column, row)))
         return 1;
-    // No refresh: the page and the character cell catch up at the next one.
+    // No refresh as a rule: the page and the character cell catch up at
+    // the next one.
     int found = FILE_SAME;
     int refused;
     try {
@@ -89,13 +90,21 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
         throw;
     }
     NoteFindings(found);
+    // Each byte refused for a file gone from its path is told.
+    if (found & FILE_GONE)
+        m_goneTold = FALSE;
     if (found & FILE_CUT_SHORT) {
         // The cells past the new end must not stay enabled: the refresh
         // disables them, shows the byte really in this cell and tells.
-        RefreshView();
+        try {
+            RefreshView();
+        } catch (...) {
+            ShowFileByte(column, row);
+            throw;
+        }
     } else if (refused) {
         ShowFileByte(column, row);
     }
-    TellFindings(refused ? TRUE : FALSE);
+    TellFindings();
     return refused ? 1 : 0;
 }

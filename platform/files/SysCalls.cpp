@@ -15,16 +15,20 @@ namespace {
 using platform_seam::FileCall;
 
 // A fault looks to the caller exactly like the call failing with that errno.
-bool Faulted(FileCall call)
+[[gnu::noinline]] bool AskStandIn(const platform_seam::FileFaultHook& standIn, FileCall call)
 {
-    const auto& standIn = platform_seam::FileFaultStandIn();
-    if (!standIn)
-        return false;
     const int e = standIn(call);
     if (e == 0)
         return false;
     errno = e;
     return true;
+}
+
+// The one test the program pays for on each call: the stand-in is empty.
+inline bool Faulted(FileCall call)
+{
+    const auto& standIn = platform_seam::FileFaultStandIn();
+    return standIn && AskStandIn(standIn, call);
 }
 
 template <typename Call>

@@ -16,10 +16,4 @@ FileDialogHook& FileDialogStandIn()
     return hook;
 }
 
-FileFaultHook& FileFaultStandIn()
-{
-    static FileFaultHook hook;
-    return hook;
-}
-
 }  // namespace platform_seam

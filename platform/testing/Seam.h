@@ -18,12 +18,15 @@ using FileDialogHook = std::function<int(CString& pathName)>;
 MessageBoxHook& MessageBoxStandIn();
 FileDialogHook& FileDialogStandIn();
 
-// The system calls of the file layer a test can make fail.
+// The kinds of system call of the file layer that a test can make fail.
 enum class FileCall { Open, Seek, Read, Write, Fstat, Stat, Fdatasync, Close, Flock };
-// Asked before each system call of the file layer: 0 lets it run; an errno
-// value makes the call fail with it instead (EINTR is retried as a real
-// one is). A failed Close still releases the descriptor, as a real one does.
+// Asked before each call of these kinds: 0 lets it run; an errno value
+// makes the call fail with it instead (EINTR is retried as a real one is).
+// A failed Close still releases the descriptor, as a real one does.
 using FileFaultHook = std::function<int(FileCall)>;
-FileFaultHook& FileFaultStandIn();
+// Every file call asks, so the slot is a plain inline object: with no hook
+// set the cost is one test of an empty std::function.
+inline FileFaultHook g_fileFaultStandIn;
+inline FileFaultHook& FileFaultStandIn() { return g_fileFaultStandIn; }
 
 }  // namespace platform_seam

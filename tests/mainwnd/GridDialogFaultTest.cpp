@@ -11,12 +11,16 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "GridDialogFixture.h"
 #include "platform/public/CMenu.h"
 #include "platform/testing/PlatformTesting.h"
 #include "res/ResourceIds.h"
+#include "tests/support/LoopDevice.h"
+#include "tests/support/ScratchMount.h"
 #include "tests/support/TestFiles.h"
 
 using platform_seam::FileCall;
@@ -202,6 +206,29 @@ TEST_F(GridFaultTest, AFailedFirstReadClosesTheFileAgain)
     EXPECT_EQ(test_support::CountOpenFds(), fdsBefore);
 }
 
+// The open succeeds but the file cannot be measured: the same as a failed
+// open, after the box of the failure.
+TEST_F(GridFaultTest, AFileThatCannotBeMeasuredIsNotOpened)
+{
+    const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));
+    for (FileCall call : {FileCall::Seek, FileCall::Fstat}) {
+        m_boxes.clear();
+        int calls = 0;
+        // The open's own look at the descriptor is the first fstat; the measuring one follows.
+        platform_testing::SetFileFaultHook([&, call](FileCall c) {
+            return c == call && ++calls == (call == FileCall::Fstat ? 2 : 1) ? EIO : 0;
+        });
+        OpenByCommand(path);
+        platform_testing::SetFileFaultHook(nullptr);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, "A hardware I/O error was reported while accessing " + path + ".");
+        EXPECT_EQ(m_dlg.m_isOpen, 0);
+        EXPECT_EQ(m_dlg.m_path, "");
+        EXPECT_EQ(WindowText(m_dlg), "Varnel");
+        EXPECT_FALSE(test_support::IsLocked(path));
+    }
+}
+
 // Another program cuts the open file short: a byte typed past the new end
 // is not written (the file does not grow), the user is told, and the cells
 // past the end are disabled.
@@ -311,9 +338,11 @@ TEST_F(GridFaultTest, AWriteIntoAFileDeletedOrReplacedIsRefused)
             EXPECT_EQ(test_support::ReadFileBytes(path), std::vector<std::uint8_t>(1000, 'N'));
         }
 
-        // A refresh says it once more only when found anew.
+        // Each refused byte is told; a refresh tells only what it finds anew.
+        TypeText("4");
+        EXPECT_EQ(m_boxes.size(), 2u);
         Press(VK_HOME);
-        EXPECT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes.size(), 2u);
         Command(ID_FILE_CLOSE);
         EXPECT_EQ(m_dlg.m_isOpen, 0);
         ::unlink(path.c_str());
@@ -480,6 +509,83 @@ TEST_F(GridFaultTest, TheEndOfTheWindowWaitsForTheWriteBack)
     EXPECT_EQ(syncs, 1);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     EXPECT_FALSE(test_support::IsLocked(path));
+}
+
+// The same faults made for real, as root: a loop device whose backing
+// file was cut short, a full tmpfs, a write-back with no room left.
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+std::string SparseOn(const std::string& path, std::uint64_t length)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::ftruncate(fd, off_t(length)) != 0)
+        return "";
+    ::close(fd);
+    return path;
+}
+
+TEST_F(GridFaultTest, RealAPageDownOnADeviceThatFailsDoesNotHappen)
+{
+    const std::string backing = m_files.CreateSparseFile("disk.img", 8 * kMiB);
+    LoopDevice device(backing);
+    if (device.Path().empty())
+        GTEST_SKIP() << "no loop device here: " << device.Reason();
+    OpenByCommand(device.Path());
+    ASSERT_EQ(m_dlg.m_isOpen, 1);
+    Press(VK_NEXT);
+    ASSERT_EQ(::truncate(backing.c_str(), 4096), 0);
+    ASSERT_EQ(::ioctl(m_dlg.m_file.m_hFile, BLKFLSBUF, 0), 0);
+    const std::vector<std::string> before = Screen();
+    Press(VK_END);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "A hardware I/O error was reported while accessing " + device.Path() + ".");
+    EXPECT_EQ(m_dlg.m_viewOffset, 304u);
+    EXPECT_TRUE(Screen() == before);
+    Hover(m_dlg.m_charLabels[3][2]);
+    TypeText("41");
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ(FileByteAt(backing, 304 + 35), 0x41);
+}
+
+TEST_F(GridFaultTest, RealAByteIntoAHoleOfAFullDiskShowsTheZeroStillThere)
+{
+    test_support::ScratchMount mount(kMiB);
+    if (mount.Path().empty())
+        GTEST_SKIP() << "no tmpfs to fill here: " << mount.Reason();
+    const std::string path = SparseOn(mount.PathOf("sparse.bin"), 4 * kMiB);
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(mount.FillUp("filler.bin"));
+    OpenByCommand(path);
+    Hover(m_dlg.m_charLabels[3][2]);
+    TypeText("4");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Disk full while accessing " + path + ".");
+    EXPECT_EQ(WindowText(m_dlg.m_hexEdits[3][2]), "00");
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ(FileByteAt(path, 35), 0);
+    EXPECT_EQ(test_support::FileSize(path), 4 * kMiB);
+}
+
+TEST_F(GridFaultTest, RealAWriteBackWithNoRoomIsReportedAtClose)
+{
+    test_support::ScratchMount mount(kMiB);
+    if (mount.Path().empty())
+        GTEST_SKIP() << "no tmpfs to fill here: " << mount.Reason();
+    const std::string backing = SparseOn(mount.PathOf("thin.img"), 8 * kMiB);
+    ASSERT_FALSE(backing.empty());
+    ASSERT_TRUE(mount.FillUp("filler.bin"));
+    LoopDevice device(backing);
+    if (device.Path().empty())
+        GTEST_SKIP() << "no loop device here: " << device.Reason();
+    OpenByCommand(device.Path());
+    Hover(m_dlg.m_charLabels[3][2]);
+    TypeText("41");
+    EXPECT_TRUE(m_boxes.empty()) << "the byte is taken into the cache";
+    Command(ID_FILE_CLOSE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find(device.Path()), std::string::npos) << m_boxes[0].text;
+    EXPECT_EQ(m_dlg.m_isOpen, 0);
+    EXPECT_EQ(WindowText(m_dlg), "Varnel");
 }
 
 }  // namespace

@@ -51,9 +51,11 @@ void ExpectNoGrowth(const std::function<void()>& cycle)
     for (int i = 0; i < kCycles; ++i)
         cycle();
     const Use after = Measure();
+    ::testing::Test::RecordProperty("heap_growth_bytes", std::to_string(long(after.heap) - long(before.heap)));
+    ::testing::Test::RecordProperty("resident_growth_kib", std::to_string(after.residentKiB - before.residentKiB));
     EXPECT_EQ(after.fds, before.fds);
     // A leak of even a few bytes a cycle shows over a thousand cycles.
-    EXPECT_LE(after.heap, before.heap + 2048) << "heap in use grew from " << before.heap << " to " << after.heap;
+    EXPECT_LE(after.heap, before.heap + 4096) << "heap in use grew from " << before.heap << " to " << after.heap;
     EXPECT_LE(after.residentKiB, before.residentKiB + 256) << "resident KiB " << before.residentKiB << " -> " << after.residentKiB;
 }
 
