@@ -85,7 +85,8 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
         // The typed digit is not in the file; the box follows. A file found
         // cut short by the look before the write is still told, at the
         // next refresh or write.
-        NoteFindings(found);
+        if (found != FILE_SAME)
+            NoteFindings(found);
         ShowFileByte(column, row);
         throw;
     }

@@ -119,9 +119,10 @@ TEST_P(RandomUse, EveryStepAgreesWithTheModel)
         }
         const SessionCounts& n = session.Model().counts;
         std::printf("seed %llu: %zu steps, %d opens, %d refreshes, %d bytes written, %d highlights, %d boxes, "
-                    "%d faults injected, %d cuts from outside, %d told\n",
+                    "%d faults injected, %d cuts from outside (%d told), %d replaced and %d removed (%d told)\n",
                     static_cast<unsigned long long>(seed), steps.size(), n.opens, n.refreshes, n.writes,
-                    n.highlights, n.boxes, n.faults, n.cutShort, n.cutShortTold);
+                    n.highlights, n.boxes, n.faults, n.cutShort, n.cutShortTold, n.replaced, n.removed,
+                    n.goneTold);
     }
     if (outcome.failedAt < 0)
         return;

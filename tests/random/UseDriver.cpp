@@ -87,7 +87,9 @@ std::string CompareFile(const FileModel& f)
 {
     struct stat st {};
     if (::stat(f.path.c_str(), &st) != 0)
-        return f.path + " is gone";
+        return f.exists ? f.path + " is gone" : "";
+    if (!f.exists)
+        return f.path + " is there again";
     if (std::uint64_t(st.st_size) != f.length)
         return f.path + " is " + std::to_string(st.st_size) + " bytes long, expected " + std::to_string(f.length);
     const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -263,6 +265,24 @@ void SessionDriver::Perform(const Step& s)
         if (::stat(path.c_str(), &st) == 0 && s.length < std::uint64_t(st.st_size))
             if (::truncate(path.c_str(), off_t(s.length)) != 0)
                 throw std::runtime_error("cannot cut " + path);
+        break;
+    }
+    case StepKind::Replace: {
+        // As many editors save: a new file renamed over the old name.
+        const std::string& path = m_model->files[std::size_t(s.file)].path;
+        std::vector<std::uint8_t> bytes(std::size_t(s.length));
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(Pattern(i) ^ std::uint8_t(s.count));
+        const std::string fresh = m_dir.CreateFile("replacement.tmp", bytes);
+        if (::rename(fresh.c_str(), path.c_str()) != 0)
+            throw std::runtime_error("cannot replace " + path);
+        break;
+    }
+    case StepKind::Remove: {
+        const std::string& path = m_model->files[std::size_t(s.file)].path;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && ::unlink(path.c_str()) != 0)
+            throw std::runtime_error("cannot remove " + path);
         break;
     }
     case StepKind::Fault:

@@ -1,30 +1,12 @@
 #include "UseModel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <utility>
 
-#include "platform/public/CFileException.h"
 #include "platform/public/CodePage.h"
-#include "tests/support/HexReference.h"
 
 namespace random_use {
-
-std::uint8_t FileModel::ByteAt(std::uint64_t offset) const
-{
-    if (offset >= length)
-        return 0;
-    const auto it = bytes.find(offset);
-    if (it != bytes.end())
-        return it->second;
-    return offset < patternEnd ? Pattern(offset) : 0;
-}
-
-std::string FailureText(int error, const std::string& path)
-{
-    return CFileException(CFileException::OsErrorToException(error), error, path.c_str()).GetErrorMessage().str();
-}
 
 std::string ToCp1251(const std::string& utf8)
 {
@@ -173,15 +155,11 @@ void SessionModel::Apply(const Step& s)
     case StepKind::Open:
         Open(s);
         break;
-    case StepKind::CutShort: {
-        FileModel& f = files[std::size_t(s.file)];
-        if (s.length < f.length) {
-            ++counts.cutShort;
-            f.length = s.length;
-            f.bytes.erase(f.bytes.lower_bound(s.length), f.bytes.end());
-        }
+    case StepKind::CutShort:
+    case StepKind::Replace:
+    case StepKind::Remove:
+        Outside(s);
         break;
-    }
     case StepKind::Fault:
         faultCall = s.call;
         faultError = s.error;
@@ -190,23 +168,6 @@ void SessionModel::Apply(const Step& s)
     // A fault lasts for one step.
     faultCall = -1;
     counts.boxes += int(boxes.size());
-}
-
-bool SessionModel::Fails(platform_seam::FileCall call, int* error)
-{
-    if (faultCall != int(call))
-        return false;
-    faultCall = -1;
-    if (error)
-        *error = faultError;
-    ++counts.faults;
-    return true;
-}
-
-Box SessionModel::ErrorBox(int error, const std::string& failedPath) const
-{
-    // A file exception that reaches the framework: its standard box.
-    return Box{FailureText(error, failedPath), "Varnel", MB_ICONEXCLAMATION};
 }
 
 EditCell* SessionModel::Focused()
@@ -225,69 +186,6 @@ bool SessionModel::ReplaceSelection(EditCell& cell, const std::string& bytes)
     cell.text.replace(std::size_t(start), std::size_t(removed), bytes);
     cell.anchor = cell.caret = start + int(bytes.size());
     return true;
-}
-
-void SessionModel::Edited(int column, int row)
-{
-    if (!isOpen)
-        return;
-    const int value = test_support::ReferenceByteValue(cells[column][row].text);
-    if (value == -1)
-        return;
-    const std::uint64_t at = offset + std::uint64_t(row) * GRID_COLS + std::uint64_t(column);
-    // Past the end as the window knows it: ignored, and nothing is asked.
-    if (at >= length)
-        return;
-    using platform_seam::FileCall;
-    int error = 0;
-    // The file is looked at before each write.
-    if (Fails(FileCall::Fstat, &error) || Fails(FileCall::Stat, &error)) {
-        ShowFileByte(column, row);
-        boxes.push_back(ErrorBox(error, path));
-        return;
-    }
-    FileModel& f = files[std::size_t(openFile)];
-    const bool cut = f.length < length;
-    if (cut) {
-        length = f.length;
-        untoldCut = true;
-    }
-    const bool refused = at >= length;
-    if (!refused) {
-        if (Fails(FileCall::Seek, &error) || Fails(FileCall::Write, &error)) {
-            // The cell shows what the file holds, not what was typed.
-            ShowFileByte(column, row);
-            boxes.push_back(ErrorBox(error, path));
-            return;
-        }
-        f.bytes[at] = std::uint8_t(value & 0xFF);
-        ++counts.writes;
-    }
-    if (cut) {
-        if (!Refresh(&error)) {
-            boxes.push_back(ErrorBox(error, path));
-            return;
-        }
-    } else if (refused) {
-        ShowFileByte(column, row);
-    }
-    // A cut found earlier and not told yet is told now.
-    TellCut();
-}
-
-void SessionModel::ShowFileByte(int column, int row)
-{
-    using platform_seam::FileCall;
-    const std::uint64_t at = offset + std::uint64_t(row) * GRID_COLS + std::uint64_t(column);
-    const FileModel& f = files[std::size_t(openFile)];
-    int error = 0;
-    // When even that read fails, the byte as last read stands in for it.
-    std::uint8_t value = page[std::size_t(PageIndex(column, row))];
-    if (at < length && !Fails(FileCall::Seek, &error) && !Fails(FileCall::Read, &error) && at < f.length)
-        value = f.ByteAt(at);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", value);
-    cells[column][row] = EditCell{text, 0, 2};
 }
 
 void SessionModel::Navigate(UINT vk)
@@ -341,58 +239,6 @@ void SessionModel::Navigate(UINT vk)
     }
 }
 
-bool SessionModel::Refresh(int* error)
-{
-    using platform_seam::FileCall;
-    if (isOpen) {
-        // The file is looked at first: one cut short lowers the length,
-        // and the view moves back inside it. A failure changes no cell.
-        if (Fails(FileCall::Fstat, error) || Fails(FileCall::Stat, error))
-            return false;
-        const FileModel& f = files[std::size_t(openFile)];
-        if (f.length < length) {
-            length = f.length;
-            untoldCut = true;
-        }
-        // The offset moves with the page, or not at all.
-        const std::uint64_t shown = offset;
-        if (length == 0 ? offset != 0 : offset >= length)
-            offset = length > std::uint64_t(PAGE_SIZE) ? length - PAGE_SIZE : 0;
-        if (Fails(FileCall::Seek, error) || Fails(FileCall::Read, error)) {
-            offset = shown;
-            return false;
-        }
-    }
-    ++counts.refreshes;
-    for (int i = 0; i < PAGE_SIZE; ++i)
-        page[std::size_t(i)] = isOpen ? files[std::size_t(openFile)].ByteAt(offset + std::uint64_t(i)) : 0;
-    UpdateCharCells();
-    char text[8];
-    for (int c = 0; c < GRID_COLS; ++c) {
-        for (int r = 0; r < GRID_ROWS; ++r) {
-            std::snprintf(text, sizeof text, "%02X", page[std::size_t(PageIndex(c, r))]);
-            cells[c][r] = EditCell{text, 0, 0};
-            hexEnabled[c][r] = isOpen && offset + std::uint64_t(PageIndex(c, r)) < length;
-            // A disabled window loses the focus.
-            if (!hexEnabled[c][r] && focusCol == c && focusRow == r)
-                focusCol = focusRow = -1;
-        }
-    }
-    percent = PercentNow();
-    TellCut();
-    return true;
-}
-
-void SessionModel::TellCut()
-{
-    if (!untoldCut)
-        return;
-    ++counts.cutShortTold;
-    boxes.push_back(Box{"Файл " + path + " стал короче: байты за его новым концом не показываются и не записываются.",
-                        "Предупреждение", MB_OK});
-    untoldCut = false;
-}
-
 void SessionModel::UpdateCharCells()
 {
     for (int c = 0; c < GRID_COLS; ++c)
@@ -418,73 +264,6 @@ void SessionModel::Hover(const Step& s)
         highlight = true;
         selCol = s.column;
         selRow = s.row;
-    }
-}
-
-bool SessionModel::Close()
-{
-    using platform_seam::FileCall;
-    int error = 0;
-    // The bytes are waited for on the disk, then the file is closed.
-    const bool failed = Fails(FileCall::Fdatasync, &error) || Fails(FileCall::Close, &error);
-    const std::string closed = path;
-    // The file is let go even when that fails: the window says so.
-    isOpen = false;
-    openFile = -1;
-    length = 0;
-    offset = 0;
-    highlight = false;
-    untoldCut = false;
-    Refresh(&error);
-    if (failed)
-        boxes.push_back(ErrorBox(error, closed));
-    return !failed;
-}
-
-void SessionModel::Open(const Step& s)
-{
-    if (isOpen) {
-        boxes.push_back(Box{"Закрыть файл \"" + path + "\"", "Предупреждение", MB_YESNO});
-        if (!s.yes)
-            return;
-        // A failing close ends the command there.
-        if (!Close())
-            return;
-    }
-    path.clear();
-    if (s.cancel)
-        return;
-    using platform_seam::FileCall;
-    const bool missing = s.file >= int(files.size());
-    const std::string chosen = missing ? missingPath : files[std::size_t(s.file)].path;
-    int error = 0;
-    // The look at the path before the open only refuses special files; a
-    // failure of it is no reason to refuse.
-    Fails(FileCall::Stat, &error);
-    if (Fails(FileCall::Open, &error) || (missing && (error = ENOENT) != 0) || Fails(FileCall::Fstat, &error) ||
-        Fails(FileCall::Flock, &error)) {
-        boxes.push_back(Box{"Ошибка открытия файла: " + FailureText(error, chosen), "Ошибка", MB_OK});
-        return;
-    }
-    // Measuring: a seek to the end, the length, a seek back to the start.
-    if (Fails(FileCall::Seek, &error) || Fails(FileCall::Fstat, &error) || Fails(FileCall::Seek, &error)) {
-        boxes.push_back(ErrorBox(error, chosen));
-        return;
-    }
-    path = chosen;
-    ++counts.opens;
-    isOpen = true;
-    openFile = s.file;
-    length = files[std::size_t(s.file)].length;
-    offset = 0;
-    untoldCut = false;
-    if (!Refresh(&error)) {
-        // A file whose first page cannot be read is let go again.
-        isOpen = false;
-        openFile = -1;
-        length = 0;
-        path.clear();
-        boxes.push_back(ErrorBox(error, chosen));
     }
 }
 

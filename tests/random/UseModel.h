@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ inline std::uint8_t Pattern(std::uint64_t offset) { return std::uint8_t(offset *
 struct FileModel {
     std::string path;
     std::uint64_t length = 0;
-    std::uint64_t patternEnd = 0;                  // Pattern() below it, zeros above
+    std::uint64_t patternEnd = 0;                  // Pattern() ^ salt below it, zeros above
+    std::uint8_t salt = 0;
     std::map<std::uint64_t, std::uint8_t> bytes;   // bytes written over that
+    bool exists = true;                            // false once removed
 
     std::uint8_t ByteAt(std::uint64_t offset) const;
 };
@@ -59,6 +62,9 @@ struct SessionCounts {
     int faults = 0;  // injected faults that fired
     int cutShort = 0;      // files cut short from outside
     int cutShortTold = 0;  // boxes that said so
+    int replaced = 0;      // files replaced under their name, or removed
+    int removed = 0;
+    int goneTold = 0;
 };
 
 class SessionModel {
@@ -80,8 +86,15 @@ public:
     // fails with that error.
     int faultCall = -1;
     int faultError = 0;
-    // The open file was found cut short, and no box has said so yet.
-    bool untoldCut = false;
+    // What the looks at the open file found and no box has told yet, and
+    // whether its being gone from its path has been told.
+    static constexpr int FOUND_CUT = 1;
+    static constexpr int FOUND_GONE = 2;
+    int untold = 0;
+    bool goneTold = false;
+    // The open file after another took its name or it was removed: still
+    // open, still read, never written.
+    std::optional<FileModel> detached;
     std::string clipboard;  // as the bytes a paste puts into a cell
 
     bool isOpen = false;
@@ -111,8 +124,15 @@ private:
     // the error, when the look or the read failed and nothing changed.
     bool Refresh(int* error);
     std::string PercentNow() const;
-    // The box that says the file was found cut short, when it is due.
-    void TellCut();
+    FileModel& OpenContent();
+    // The look at the open file before a write and at a refresh: false,
+    // with the error, when it failed; else what it found, the length
+    // lowered to a cut.
+    bool LookAtFile(int* found, int* error);
+    void NoteFindings(int found);
+    void TellFindings();
+    // Another program cuts, replaces or removes a file.
+    void Outside(const Step& step);
     // After a write that failed or was refused: the byte really in the file.
     void ShowFileByte(int column, int row);
     void UpdateCharCells();

@@ -154,6 +154,13 @@ std::string Describe(const Step& s)
         std::snprintf(buf, sizeof buf, "file %d cut to %llu bytes from outside", s.file,
                       static_cast<unsigned long long>(s.length));
         return buf;
+    case StepKind::Replace:
+        std::snprintf(buf, sizeof buf, "file %d replaced from outside by one of %llu bytes", s.file,
+                      static_cast<unsigned long long>(s.length));
+        return buf;
+    case StepKind::Remove:
+        std::snprintf(buf, sizeof buf, "file %d removed from outside", s.file);
+        return buf;
     case StepKind::Fault:
         std::snprintf(buf, sizeof buf, "in the next step, the first file call %s fails with %s", CallName(s.call),
                       ErrorName(s.error));
@@ -266,6 +273,8 @@ Step StepGenerator::Next(const Outlook& o)
         {StepKind::HeldNavKey, 1.5}, {StepKind::Encoding, 2}, {StepKind::Close, o.isOpen ? 0.7 : 0.2},
         {StepKind::Open, o.isOpen ? 0.8 : 12},
         {StepKind::CutShort, o.cutShort ? (o.isOpen ? 0.6 : 0.1) : 0},
+        {StepKind::Replace, o.cutShort ? (o.isOpen ? 0.25 : 0.05) : 0},
+        {StepKind::Remove, o.cutShort ? (o.isOpen ? 0.1 : 0.02) : 0},
         {StepKind::Fault, o.faults ? (o.isOpen ? 3.0 : 0.3) : 0},
     };
     double total = 0;
@@ -340,6 +349,14 @@ Step StepGenerator::Next(const Outlook& o)
                              : from / std::uint64_t(Uniform(2, 8));
         break;
     }
+    case StepKind::Replace:
+    case StepKind::Remove:
+        // The last file, the one beyond 4 GiB, keeps its name all session.
+        s.file = o.openFile >= 0 && o.openFile < o.fileCount - 1 && Chance(0.8) ? o.openFile
+                                                                                 : Uniform(0, o.fileCount - 2);
+        s.length = std::uint64_t(Uniform(0, 1500));
+        s.count = Uniform(1, 255);
+        break;
     case StepKind::Fault:
         QueueFault(o);
         return Next(o);

@@ -31,6 +31,8 @@ enum class StepKind {
     Close,         // File > Close
     Open,          // File > Open: `file`, `yes` to the close prompt, `cancel` the dialog
     CutShort,      // another program cuts `file` to `length` bytes
+    Replace,       // another program puts a file of `length` bytes (salt `count`) under `file`'s name
+    Remove,        // another program removes `file`
     Fault,         // in the next step, the file layer's first call of kind `call` fails with `error`
 };
 
