@@ -364,6 +364,25 @@ TEST_F(GridFaultTest, ARefreshTellsOfAFileReplacedUnderItsName)
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
+// A look at the file that fails before a write finds nothing, so it does
+// not make the window tell again that the file is gone.
+TEST_F(GridFaultTest, AFailedLookBeforeAWriteDoesNotTellTheGoneFileAgain)
+{
+    const std::string path = m_files.CreateFile("edited.bin", PatternBytes(1000));
+    OpenByCommand(path);
+    ASSERT_EQ(::rename(m_files.CreateFile("other.bin", "new").c_str(), path.c_str()), 0);
+    Press(VK_NEXT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    Hover(m_dlg.m_charLabels[3][2]);
+    FailNext(FileCall::Fstat, EIO);
+    TypeText("4");
+    platform_testing::SetFileFaultHook(nullptr);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, "A hardware I/O error was reported while accessing " + path + ".");
+    Press(VK_NEXT);
+    EXPECT_EQ(m_boxes.size(), 2u);
+}
+
 // A write that fails leaves the cell showing the byte the file really
 // holds, with both digits selected, so the next key retypes the value.
 TEST_F(GridFaultTest, AFailedWriteShowsTheByteReallyInTheFile)
