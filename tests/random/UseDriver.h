@@ -13,6 +13,9 @@
 
 namespace random_use {
 
+// A child window's rectangle in its dialog's client coordinates.
+CRect RectIn(const CWnd& dialog, const CWnd& child);
+
 class SessionDriver {
 public:
     SessionDriver();
