@@ -174,8 +174,18 @@ void SessionDriver::Perform(const Step& s)
     case StepKind::NavKey: pt::Key(&m_dlg, s.vk, "", s.mods); break;
     case StepKind::HeldNavKey: pt::HoldKey(&m_dlg, s.vk, s.count); break;
     case StepKind::Hover: Hover(s); break;
-    case StepKind::TypeChar: pt::Key(&m_dlg, s.vk, s.text.c_str(), s.mods); break;
-    case StepKind::Backspace: pt::Key(&m_dlg, VK_BACK, "\b"); break;
+    case StepKind::TypeChar:
+        if (s.count > 0)
+            pt::HoldKey(&m_dlg, s.vk, s.count, s.text.c_str());
+        else
+            pt::Key(&m_dlg, s.vk, s.text.c_str(), s.mods);
+        break;
+    case StepKind::Backspace:
+        if (s.count > 0)
+            pt::HoldKey(&m_dlg, VK_BACK, s.count, "\b");
+        else
+            pt::Key(&m_dlg, VK_BACK, "\b");
+        break;
     case StepKind::Delete: pt::Key(&m_dlg, VK_DELETE); break;
     case StepKind::Left: pt::Key(&m_dlg, VK_LEFT, "", s.mods); break;
     case StepKind::Right: pt::Key(&m_dlg, VK_RIGHT, "", s.mods); break;

@@ -85,18 +85,24 @@ void SessionModel::Apply(const Step& s)
         Hover(s);
         break;
     case StepKind::TypeChar:
-        if (cell && ReplaceSelection(*cell, ToCp1251(s.text)))
-            Edited(focusCol, focusRow);
+        // A held key types once for its press and once for each repeat.
+        for (int i = 0; i <= s.count; ++i) {
+            // A write that fails refreshes nothing, so the focus stays.
+            if (EditCell* c = Focused(); c && ReplaceSelection(*c, ToCp1251(s.text)))
+                Edited(focusCol, focusRow);
+        }
         break;
     case StepKind::Backspace:
     case StepKind::Delete:
-        if (cell) {
-            if (!cell->Selected()) {
-                const int len = int(cell->text.size());
-                cell->anchor = s.kind == StepKind::Backspace ? std::max(0, cell->caret - 1)
-                                                             : std::min(len, cell->caret + 1);
+        for (int i = 0; i <= s.count; ++i) {
+            EditCell* c = Focused();
+            if (!c)
+                break;
+            if (!c->Selected()) {
+                const int len = int(c->text.size());
+                c->anchor = s.kind == StepKind::Backspace ? std::max(0, c->caret - 1) : std::min(len, c->caret + 1);
             }
-            if (ReplaceSelection(*cell, ""))
+            if (ReplaceSelection(*c, ""))
                 Edited(focusCol, focusRow);
         }
         break;

@@ -32,9 +32,12 @@ bool SessionModel::Fails(FileCall call, int* error)
     if (faultCall != int(call))
         return false;
     faultCall = -1;
+    ++counts.faults;
+    // An interrupted call is made again, and then it goes through.
+    if (faultError == EINTR)
+        return false;
     if (error)
         *error = faultError;
-    ++counts.faults;
     return true;
 }
 

@@ -76,6 +76,11 @@ std::string Quoted(const std::string& text)
     return s + "\"";
 }
 
+std::string Held(int repeats)
+{
+    return repeats > 0 ? " held for " + std::to_string(repeats) + " repeats" : "";
+}
+
 const char* SpotName(Spot spot)
 {
     switch (spot) {
@@ -116,6 +121,7 @@ const char* ErrorName(int error)
     case EACCES: return "EACCES";
     case EMFILE: return "EMFILE";
     case ENOENT: return "ENOENT";
+    case EINTR: return "EINTR";
     default: return "another errno";
     }
 }
@@ -134,8 +140,8 @@ std::string Describe(const Step& s)
         std::snprintf(buf, sizeof buf, "mouse over %s %d,%d at %.2f,%.2f", SpotName(s.spot), s.column, s.row,
                       s.fx, s.fy);
         return buf;
-    case StepKind::TypeChar: return "type " + Quoted(s.text);
-    case StepKind::Backspace: return "Backspace";
+    case StepKind::TypeChar: return "type " + Quoted(s.text) + Held(s.count);
+    case StepKind::Backspace: return "Backspace" + Held(s.count);
     case StepKind::Delete: return "Delete";
     case StepKind::Left: return Mods(s.mods) + "Left";
     case StepKind::Right: return Mods(s.mods) + "Right";
@@ -195,8 +201,9 @@ void StepGenerator::QueueFault(const Outlook& o)
 {
     using platform_seam::FileCall;
     using Calls = std::vector<FileCall>;
-    constexpr int kErrors[] = {EIO, ENOSPC, EBADF};
-    constexpr int kOpenErrors[] = {EIO, ENOSPC, EBADF, EACCES, EMFILE, ENOENT};
+    // An interruption is retried and so changes nothing.
+    constexpr int kErrors[] = {EIO, ENOSPC, EBADF, EINTR};
+    constexpr int kOpenErrors[] = {EIO, ENOSPC, EBADF, EACCES, EMFILE, ENOENT, EINTR};
     // The step that meets the fault, and the calls into the file layer it makes.
     Step next;
     Calls calls;
@@ -248,7 +255,7 @@ void StepGenerator::QueueFault(const Outlook& o)
     Step fault;
     fault.kind = StepKind::Fault;
     fault.call = int(calls[std::size_t(Uniform(0, int(calls.size()) - 1))]);
-    fault.error = fault.call == int(FileCall::Open) ? kOpenErrors[Uniform(0, 5)] : kErrors[Uniform(0, 2)];
+    fault.error = fault.call == int(FileCall::Open) ? kOpenErrors[Uniform(0, 6)] : kErrors[Uniform(0, 3)];
     m_queued.push_back(fault);
     m_queued.push_back(next);
 }
@@ -324,8 +331,15 @@ Step StepGenerator::Next(const Outlook& o)
         s.text = key.text;
         s.vk = key.vk;
         s.mods = key.mods;
+        // Now and then held down: it repeats.
+        if (key.mods == 0 && Chance(0.05))
+            s.count = Uniform(1, 5);
         break;
     }
+    case StepKind::Backspace:
+        if (Chance(0.1))
+            s.count = Uniform(1, 4);
+        break;
     case StepKind::Left:
     case StepKind::Right:
         s.mods = Chance(0.3) ? MK_SHIFT : 0;
