@@ -24,8 +24,16 @@ int CByteGridDlg::RefreshView()
     // inside it, and the cells past its new end are disabled below. A
     // failing check or read leaves every cell as it was.
     NoteFindings(CheckFileOnDisk());
+    // The offset moves back with the page or not at all: the screen must
+    // show the offset that typed bytes go to.
+    const ULONGLONG shownOffset = m_viewOffset;
     KeepOffsetInsideFile();
-    ReadPage();
+    try {
+        ReadPage();
+    } catch (...) {
+        m_viewOffset = shownOffset;
+        throw;
+    }
     UpdateRowLabels();
     UpdateCharCells();
     UpdateHexCells();

@@ -82,7 +82,11 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     try {
         refused = WriteCellByte(column, row, BYTE(value & 0xFF), &found);
     } catch (...) {
-        // The typed digit is not in the file; the box follows.
+        // The typed digit is not in the file; the box follows. A file found
+        // cut short by the look before the write is still told, at the
+        // next refresh or write.
+        if (found != FILE_SAME)
+            NoteFindings(found);
         ShowFileByte(column, row);
         throw;
     }

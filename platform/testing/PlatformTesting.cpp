@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -187,6 +188,13 @@ void Type(CWnd* topLevel, const char* text)
         Key(topLevel, vk, s, mods);
     }
 }
+
+void SetClipboardText(const char* utf8)
+{
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8 ? utf8 : ""));
+}
+
+std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
 
 COLORREF Pixel(CWnd* topLevel, int x, int y)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/public/CString.h"
@@ -39,6 +40,10 @@ void Key(CWnd* topLevel, UINT vk, const char* text = "", UINT modifiers = 0);
 // A key held down for repeats auto-repeats, then let go.
 void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text = "");
 void Type(CWnd* topLevel, const char* text);
+
+// The toolkit's clipboard, as another program would set and read it (UTF-8).
+void SetClipboardText(const char* utf8);
+std::string ClipboardText();
 
 // The backing image of a top-level window's client area.
 COLORREF Pixel(CWnd* topLevel, int x, int y);

@@ -364,6 +364,25 @@ TEST_F(GridFaultTest, ARefreshTellsOfAFileReplacedUnderItsName)
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
+// A look at the file that fails before a write finds nothing, so it does
+// not make the window tell again that the file is gone.
+TEST_F(GridFaultTest, AFailedLookBeforeAWriteDoesNotTellTheGoneFileAgain)
+{
+    const std::string path = m_files.CreateFile("edited.bin", PatternBytes(1000));
+    OpenByCommand(path);
+    ASSERT_EQ(::rename(m_files.CreateFile("other.bin", "new").c_str(), path.c_str()), 0);
+    Press(VK_NEXT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    Hover(m_dlg.m_charLabels[3][2]);
+    FailNext(FileCall::Fstat, EIO);
+    TypeText("4");
+    platform_testing::SetFileFaultHook(nullptr);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, "A hardware I/O error was reported while accessing " + path + ".");
+    Press(VK_NEXT);
+    EXPECT_EQ(m_boxes.size(), 2u);
+}
+
 // A write that fails leaves the cell showing the byte the file really
 // holds, with both digits selected, so the next key retypes the value.
 TEST_F(GridFaultTest, AFailedWriteShowsTheByteReallyInTheFile)
@@ -385,6 +404,61 @@ TEST_F(GridFaultTest, AFailedWriteShowsTheByteReallyInTheFile)
     TypeText("41");
     EXPECT_EQ(FileByteAt(path, 35), 0x41);
     EXPECT_EQ(WindowText(m_dlg.m_hexEdits[3][2]), "41");
+}
+
+// A file found cut short just before a write that then fails: the failure
+// is told at once, the cut at the next refresh, once.
+TEST_F(GridFaultTest, ACutFoundBeforeAFailedWriteIsStillTold)
+{
+    const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));
+    OpenByCommand(path);
+    Hover(m_dlg.m_charLabels[3][2]);
+    ASSERT_EQ(::truncate(path.c_str(), 500), 0);
+    FailNext(FileCall::Write, EIO);
+    TypeText("4");
+    platform_testing::SetFileFaultHook(nullptr);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "A hardware I/O error was reported while accessing " + path + ".");
+    EXPECT_EQ(m_dlg.m_fileLength, 500u);
+
+    Press(VK_HOME);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, CutShortText(path));
+    EXPECT_EQ(EnabledHexCells(), PAGE_SIZE);
+    Press(VK_END);
+    EXPECT_EQ(m_dlg.m_viewOffset, 180u);
+    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(test_support::ReadFileBytes(path), PatternBytes(500));
+}
+
+// A write finds the file cut short below the page, and the refresh that
+// follows cannot read: the view stays at the page on screen, so no later
+// byte lands at an offset the screen does not show in its cell.
+TEST_F(GridFaultTest, ARefreshThatCannotReadAfterACutLeavesTheOffset)
+{
+    const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));
+    OpenByCommand(path);
+    Press(VK_END);
+    ASSERT_EQ(m_dlg.m_viewOffset, 680u);
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    Hover(m_dlg.m_charLabels[11][0]);
+    FailNext(FileCall::Read, EIO);
+    TypeText("4");
+    platform_testing::SetFileFaultHook(nullptr);
+    EXPECT_EQ(m_dlg.m_viewOffset, 680u);
+    EXPECT_EQ(LabelText(m_dlg.m_rowLabels[0]), "0x000002A8");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "A hardware I/O error was reported while accessing " + path + ".");
+
+    // The cell on screen for offset 680 never writes at offset 0.
+    Hover(m_dlg.m_charLabels[0][0]);
+    TypeText("7");
+    EXPECT_EQ(test_support::ReadFileBytes(path), PatternBytes(100));
+    Press(VK_HOME);
+    EXPECT_EQ(m_dlg.m_viewOffset, 0u);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, CutShortText(path));
+    EXPECT_EQ(EnabledHexCells(), 100);
 }
 
 // A typed byte costs one seek and one write, and no sync; the sync comes
