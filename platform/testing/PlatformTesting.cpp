@@ -219,6 +219,15 @@ bool SaveSurface(CWnd* topLevel, const char* pngPath)
 
 int FlushCount(CWnd* topLevel) { return TopFlushCount(TopOf(topLevel)); }
 
+long LastFlushArea(CWnd* topLevel) { return TopLastFlushArea(TopOf(topLevel)); }
+
+void FlushWhole(CWnd* topLevel)
+{
+    WindowRecord* top = TopOf(topLevel);
+    if (top)
+        RequestFlush(top, ClientRectOf(top));
+}
+
 int TimerObjectCount() { return platform_internal::TimerObjectCount(); }
 
 void CloseWindow(CWnd* topLevel)

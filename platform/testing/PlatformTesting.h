@@ -46,6 +46,11 @@ int SurfaceHeight(CWnd* topLevel);
 bool SaveSurface(CWnd* topLevel, const char* pngPath);
 // How many times the surface has been flushed to the screen.
 int FlushCount(CWnd* topLevel);
+// The area, in pixels of the client area, that the last flush sent.
+long LastFlushArea(CWnd* topLevel);
+// Asks for a flush of the whole surface with nothing painted (the floor
+// under every paint that reaches the screen).
+void FlushWhole(CWnd* topLevel);
 // The toolkit timer objects behind window timers, those waiting for their
 // deletion included.
 int TimerObjectCount();

@@ -87,12 +87,17 @@ void SetTopModal(WindowRecord* rec, bool modal);
 void SetTopIcon(WindowRecord* rec);
 void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
 QPainter* TopPainter(WindowRecord* top);
+// Asks for the surface to reach the screen at the next turn: the whole of
+// it, or the part that changed (surface coordinates).
 void RequestFlush(WindowRecord* top);
+void RequestFlush(WindowRecord* top, const RECT& changed);
 bool FlushPending(WindowRecord* top);
 QImage* TopImage(WindowRecord* top);
 QWidget* TopWidget(WindowRecord* top);
 QWidget* SurfaceWidget(WindowRecord* top);
 int TopFlushCount(WindowRecord* top);
+// Pixels (client area units) that the last flush sent to the screen.
+long TopLastFlushArea(WindowRecord* top);
 // Gives a top-level window the keyboard again after a modal window owned
 // by it has gone: without a window manager nothing else does.
 void ReactivateTopLevel(HWND hwnd);

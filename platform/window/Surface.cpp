@@ -180,6 +180,7 @@ struct TopLevel {
     QPainter painter;
     qreal dpr = 1.0;
     int flushes = 0;
+    long lastFlushArea = 0;
     bool flushPending = false;
 };
 
@@ -194,8 +195,12 @@ void Surface::paintEvent(QPaintEvent* e)
     if (top->painter.isActive())
         top->painter.end();
     QPainter p(this);
-    p.drawImage(e->rect(), top->image,
-                QRectF(e->rect().topLeft() * top->dpr, e->rect().size() * top->dpr));
+    long area = 0;
+    for (const QRect& r : e->region()) {
+        p.drawImage(r, top->image, QRectF(r.topLeft() * top->dpr, r.size() * top->dpr));
+        area += long(r.width()) * r.height();
+    }
+    top->lastFlushArea = area;
     ++top->flushes;
     top->flushPending = false;
 }
@@ -335,6 +340,11 @@ void RequestFlush(WindowRecord* top)
     top->top->surface->update();
 }
 
+void RequestFlush(WindowRecord* top, const RECT&)
+{
+    RequestFlush(top);
+}
+
 bool FlushPending(WindowRecord* top) { return top && top->top && top->top->flushPending; }
 
 QImage* TopImage(WindowRecord* top) { return top && top->top ? &top->top->image : nullptr; }
@@ -344,6 +354,8 @@ QWidget* TopWidget(WindowRecord* top) { return top && top->top ? top->top->widge
 QWidget* SurfaceWidget(WindowRecord* top) { return top && top->top ? top->top->surface : nullptr; }
 
 int TopFlushCount(WindowRecord* top) { return top && top->top ? top->top->flushes : 0; }
+
+long TopLastFlushArea(WindowRecord* top) { return top && top->top ? top->top->lastFlushArea : 0; }
 
 void ReactivateTopLevel(HWND hwnd)
 {
