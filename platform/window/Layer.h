@@ -69,9 +69,14 @@ void UpdateNow(WindowRecord* rec);
 // Paints every invalid showing window of every top-level, then asks each
 // changed surface for its one flush.
 void PaintPass();
-// Sets up dc to draw into rec's client area (clipped); false when rec has
-// no image to draw into. EndPaint undoes it.
+// Sets up dc to draw into rec's client area (clipped to its update region
+// while it is invalid); false when rec has no image to draw into. EndPaint
+// undoes it.
 bool BeginPaint(WindowRecord* rec, CDC& dc);
+// BeginPaint as a window procedure calls it: set up, then the erase when
+// one is due (WM_ERASEBKGND with dc, clipped like the paint), then the
+// update region validated.
+bool BeginWindowPaint(WindowRecord* rec, CDC& dc);
 void EndPaint(WindowRecord* rec, CDC& dc);
 
 // ---- Surface.cpp: the toolkit side of top-level windows.

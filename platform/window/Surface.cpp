@@ -2,6 +2,7 @@
 // and the surface, which shows the backing image that every window of the
 // tree paints into, and turns the toolkit's input into layer input.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -47,6 +48,9 @@ UINT MouseFlagsOf(const QMouseEvent* e)
     return flags;
 }
 
+// Posted to a surface once per turn in which its image changed.
+const QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 0x563);
+
 class Surface : public QWidget {
 public:
     Surface(QWidget* parent, HWND hwnd) : QWidget(parent), m_hwnd(hwnd)
@@ -83,6 +87,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     bool event(QEvent* e) override
     {
+        if (e->type() == kFlushEvent) {
+            Flush();
+            return true;
+        }
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
@@ -94,6 +102,7 @@ protected:
     }
 
 private:
+    void Flush();
     void Press(QMouseEvent* e)
     {
         if (e->button() == Qt::LeftButton)
@@ -182,6 +191,8 @@ struct TopLevel {
     int flushes = 0;
     long lastFlushArea = 0;
     bool flushPending = false;
+    // What changed in the image since the last flush (surface coordinates).
+    QRect damage;
 };
 
 namespace {
@@ -203,6 +214,23 @@ void Surface::paintEvent(QPaintEvent* e)
     top->lastFlushArea = area;
     ++top->flushes;
     top->flushPending = false;
+}
+
+// Only what changed goes to the screen: a typed digit sends its cell, not
+// the window. Painted now, so a request made after this one posts anew.
+void Surface::Flush()
+{
+    WindowRecord* rec = Record(m_hwnd);
+    if (!rec || !rec->top)
+        return;
+    TopLevel* top = rec->top;
+    const QRect damage = top->damage & rect();
+    top->damage = QRect();
+    if (damage.isEmpty() || !isVisible()) {
+        top->flushPending = false;
+        return;
+    }
+    repaint(damage);
 }
 
 }  // namespace
@@ -332,17 +360,20 @@ QPainter* TopPainter(WindowRecord* top)
 
 void RequestFlush(WindowRecord* top)
 {
-    if (!top || !top->top || top->top->flushPending || !top->top->widget)
-        return;
-    if (!top->top->widget->isVisible())
-        return;
-    top->top->flushPending = true;
-    top->top->surface->update();
+    if (top && top->top)
+        RequestFlush(top, RECT{0, 0, top->top->surface->width(), top->top->surface->height()});
 }
 
-void RequestFlush(WindowRecord* top, const RECT&)
+void RequestFlush(WindowRecord* top, const RECT& changed)
 {
-    RequestFlush(top);
+    if (!top || !top->top || !top->top->widget || !top->top->widget->isVisible())
+        return;
+    TopLevel* t = top->top;
+    t->damage |= QRect(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+    if (t->flushPending)
+        return;
+    t->flushPending = true;
+    QCoreApplication::postEvent(t->surface, new QEvent(kFlushEvent), Qt::LowEventPriority);
 }
 
 bool FlushPending(WindowRecord* top) { return top && top->top && top->top->flushPending; }

@@ -1,11 +1,13 @@
 // Layer-internal: the record behind every window handle, and the handle
 // table. Handles are never reused, so a handle of a destroyed window stays
-// dead (Record returns null for it).
+// dead (Record returns null for it). A handle is an index into the table,
+// so finding a record costs a bounds check and a load.
 #pragma once
 
 #include <vector>
 
 #include "platform/public/CString.h"
+#include "platform/window/UpdateRegion.h"
 #include "platform/window/WindowClass.h"
 
 class CFont;
@@ -33,7 +35,7 @@ struct WindowRecord {
     CFont* ownedFont = nullptr;  // a dialog's template font
     bool invalid = false;
     bool erase = false;
-    RECT update{};  // client coordinates, meaningful while invalid
+    UpdateRegion update;  // client coordinates, meaningful while invalid
     unsigned invalidations = 0;  // counts InvalidateWindow calls
     TopLevel* top = nullptr;  // only for top-level windows
     HMENU menu = nullptr;

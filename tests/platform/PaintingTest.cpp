@@ -139,6 +139,63 @@ TEST_F(PaintTest, AnInvalidationWhilePaintingIsNotLost)
     EXPECT_EQ(Pixel(&m_top, 15, 15), kGreen);
 }
 
+// The update region is a region: what lies between two invalidated
+// rectangles, and what was validated again, keeps its old pixels.
+TEST_F(PaintTest, OnlyTheUpdateRegionIsRepainted)
+{
+    struct Case {
+        const char* name;
+        std::vector<RECT> invalidate;  // null rectangle: {0, 0, 0, 0} stands for the whole
+        std::vector<RECT> validate;
+        std::vector<POINT> green, red;  // repainted, kept
+    };
+    const Case cases[] = {
+        {"two far apart", {{0, 0, 10, 10}, {90, 40, 100, 50}}, {}, {{5, 5}, {95, 45}}, {{50, 25}, {15, 5}, {85, 45}}},
+        {"left half validated", {{0, 0, 0, 0}}, {{0, 0, 50, 50}}, {{50, 0}, {99, 49}}, {{0, 0}, {49, 49}}},
+        {"a hole validated", {{0, 0, 0, 0}}, {{40, 20, 60, 30}}, {{39, 25}, {60, 25}, {50, 19}, {50, 30}},
+         {{40, 20}, {59, 29}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourWnd child(kRed);
+        ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 100, 50));
+        ProcessEvents();
+        child.m_colour = kGreen;
+        for (const RECT& r : c.invalidate)
+            child.InvalidateRect(r.right == 0 ? nullptr : &r, FALSE);
+        for (const RECT& r : c.validate)
+            child.ValidateRect(&r);
+        ProcessEvents();
+        for (POINT p : c.green)
+            EXPECT_EQ(Pixel(&m_top, p.x, p.y), kGreen) << p.x << "," << p.y;
+        for (POINT p : c.red)
+            EXPECT_EQ(Pixel(&m_top, p.x, p.y), kRed) << p.x << "," << p.y;
+        child.DestroyWindow();
+    }
+}
+
+TEST_F(PaintTest, ValidatingTheWholeRegionPiecewiseLeavesNothingToPaint)
+{
+    ColourWnd child(kRed);
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 100, 50));
+    ProcessEvents();
+    child.Clear();
+    const RECT a{0, 0, 10, 10}, b{90, 40, 100, 50};
+    child.InvalidateRect(&a, TRUE);
+    child.InvalidateRect(&b, TRUE);
+    child.ValidateRect(&a);
+    ProcessEvents();
+    EXPECT_EQ(child.Count(WM_PAINT), 1);
+    child.Clear();
+    child.InvalidateRect(&a, TRUE);
+    child.InvalidateRect(&b, TRUE);
+    child.ValidateRect(&a);
+    child.ValidateRect(&b);
+    ProcessEvents();
+    EXPECT_EQ(child.Count(WM_PAINT), 0);
+    EXPECT_EQ(child.Count(WM_ERASEBKGND), 0);
+}
+
 TEST_F(PaintTest, AllChildrenReachesEveryDescendant)
 {
     ColourWnd child(kRed), grandchild(kRed);
