@@ -60,6 +60,7 @@ std::intptr_t CFileDialog::DoModal()
             result = IDOK;
         }
         delete guard.data();
+        ReleaseDialogLeftovers();
     }
     if (disabled && Record(ownerHandle))
         EnableHandle(ownerHandle, true);

@@ -110,7 +110,7 @@ void FinishDeferredPaint(CDC& dc)
     DeferredPaint* d = DcAccess::Deferred(dc);
     if (!d)
         return;
-    const int x = int(std::lround(d->origin.x * d->dpr)), y = int(std::lround(d->origin.y * d->dpr));
+    const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
     if (!d->drawn && !d->copied) {
         if (d->count == 0 || !DrawCellImage(d->key, *d->image, x, y))
             DcAccess::Draw(dc);
@@ -139,7 +139,7 @@ bool PaintFromCellImage(CDC& dc, const CellKey& key)
     d->key = key;
     d->key.width = w;
     d->key.height = h;
-    const int x = int(std::lround(d->origin.x * d->dpr)), y = int(std::lround(d->origin.y * d->dpr));
+    const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
     if (DrawCellImage(d->key, *d->image, x, y)) {
         d->copied = true;
         return true;
@@ -174,8 +174,9 @@ void StopDeferring(CDC& dc)
 int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const RECT* rect, UINT format)
 {
     const QFontMetrics* fm = nullptr;
-    const QFont& font = QtFontOf(st.font, &fm);
-    const int lineHeight = fm->ascent() + fm->descent();
+    FontLine line;
+    const QFont& font = QtFontOf(st.font, &fm, &line);
+    const int lineHeight = line.ascent + line.descent;
     if (!p)
         return lineHeight;
     QString s = DisplayText(text, count);
@@ -219,9 +220,9 @@ int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const
         if (st.bkMode == OPAQUE && width > 0)
             p->fillRect(extent, ToQColor(st.bkColor));
         if (simple)
-            p->drawGlyphRun(QPointF(x, y + fm->ascent()), run);
+            p->drawGlyphRun(QPointF(x, y + line.ascent), run);
         else
-            p->drawText(QPoint(x, y + fm->ascent()), s);
+            p->drawText(QPoint(x, y + line.ascent), s);
         if (clip)
             p->restore();
         return lineHeight;
@@ -339,10 +340,10 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
     const TextState st{m_textColor, m_bkColor, m_bkMode, handle};
     if (m_deferred && !m_deferred->drawn) {
         DeferredPaint& d = *m_deferred;
-        const QFontMetrics* fm = nullptr;
+        FontLine line;
         // The face, not the handle: the labels' fonts are alike.
-        const QFont* face = &QtFontOf(handle, &fm);
-        const int lineHeight = fm->ascent() + fm->descent();
+        const QFont* face = &QtFontOf(handle, nullptr, &line);
+        const int lineHeight = line.ascent + line.descent;
         if (!d.copied && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
             DeferredOp& op = d.ops[d.count++];
             op.kind = DeferredOp::Text;

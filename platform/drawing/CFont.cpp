@@ -27,6 +27,9 @@ namespace {
 struct Face {
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
+    // Asked for by every text drawn; the toolkit resolves them anew each time.
+    int ascent = 0;
+    int descent = 0;
     QRawFont raw;
     struct Glyph {
         quint32 index = 0;
@@ -136,6 +139,8 @@ Face* FaceFor(const LOGFONT& lf)
         face = new Face;
         face->font = MakeFont(lf);
         face->metrics = std::make_unique<QFontMetrics>(face->font);
+        face->ascent = face->metrics->ascent();
+        face->descent = face->metrics->descent();
         face->raw = QRawFont::fromFont(face->font);
     }
     return face;
@@ -186,11 +191,13 @@ CFont* StockFont()
     return font;
 }
 
-const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics)
+const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line)
 {
     Face* face = FaceOfHandle(font);
     if (metrics)
         *metrics = face->metrics.get();
+    if (line)
+        *line = FontLine{face->ascent, face->descent};
     return face->font;
 }
 

@@ -21,11 +21,19 @@ constexpr std::size_t kBudget = std::size_t(1) << 20;
 struct KeyHash {
     std::size_t operator()(const CellKey& k) const
     {
-        // FNV-1a over the size and the bytes.
-        std::uint64_t h = 1469598103934665603ull ^ (std::uint64_t(k.width) << 16 | k.height);
-        for (std::size_t i = 0; i < k.length; ++i)
-            h = (h ^ k.bytes[i]) * 1099511628211ull;
-        return std::size_t(h);
+        // Eight bytes at a time, each word mixed in by a multiply.
+        std::uint64_t h = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ k.length;
+        std::size_t i = 0;
+        for (; i + 8 <= k.length; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, k.bytes + i, 8);
+            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, k.bytes + i, k.length - i);
+        h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(h ^ (h >> 32));
     }
 };
 
@@ -68,8 +76,11 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     cache.order.splice(cache.order.begin(), cache.order, it->second);
     // Same format, no scaling, no clip: a copy of rows.
     const std::size_t rowBytes = std::size_t(cell.width()) * 4;
-    for (int row = 0; row < cell.height(); ++row)
-        std::memcpy(image.scanLine(y + row) + std::size_t(x) * 4, cell.constScanLine(row), rowBytes);
+    const qsizetype to = image.bytesPerLine(), from = cell.bytesPerLine();
+    uchar* dst = image.bits() + y * to + std::size_t(x) * 4;
+    const uchar* src = cell.constBits();
+    for (int row = cell.height(); row > 0; --row, dst += to, src += from)
+        std::memcpy(dst, src, rowBytes);
     return true;
 }
 

@@ -148,11 +148,19 @@ QIcon IconOf(HICON icon);
 // ---- CFont.cpp
 CFont* StockFont();
 // The toolkit font of a handle (the stock font for an unknown one), with
-// its metrics.
-const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics);
+// its metrics, resolved once per font.
+struct FontLine {
+    int ascent;
+    int descent;
+};
+const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line = nullptr);
 // The glyphs of a single-line text in the font's own face, placed one after
 // another from 0 on the baseline; false when the face lacks a character.
 bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
+
+// ---- DialogLeftovers.cpp
+// Gives back, shortly after a toolkit dialog has gone, what it left behind.
+void ReleaseDialogLeftovers();
 
 // ---- DialogTemplate.cpp
 // Dialog units to pixels with the fixed base units 6 x 13.

@@ -28,14 +28,11 @@ std::vector<HWND>& TopLevels()
     return *list;
 }
 
-constexpr std::uintptr_t kFirstHandle = 0x10000;
-std::uintptr_t g_nextHandle = kFirstHandle;
-
 // The slot of a handle, or -1 for a value that was never a handle.
 std::ptrdiff_t SlotOf(HWND hwnd)
 {
     const auto h = reinterpret_cast<std::uintptr_t>(hwnd);
-    if (h <= kFirstHandle || h > g_nextHandle || (h - kFirstHandle) % 4 != 0)
+    if (h <= kFirstHandle || h > g_lastHandle || (h & 3) != 0)
         return -1;
     return std::ptrdiff_t((h - kFirstHandle) / 4 - 1);
 }
@@ -59,6 +56,9 @@ std::map<std::string, ClassProc>& Classes()
 }
 
 }  // namespace
+
+WindowRecord** g_recordSlots = nullptr;
+std::uintptr_t g_lastHandle = kFirstHandle;
 
 const char* const kDialogClass = "#32770";
 
@@ -85,18 +85,13 @@ ClassProc FindWindowClass(const char* className)
     return it == Classes().end() ? nullptr : it->second;
 }
 
-WindowRecord* Record(HWND hwnd)
-{
-    const std::ptrdiff_t slot = SlotOf(hwnd);
-    return slot < 0 ? nullptr : Table()[std::size_t(slot)];
-}
-
 WindowRecord* NewRecord()
 {
     auto* rec = new WindowRecord;
-    g_nextHandle += 4;
-    rec->handle = reinterpret_cast<HWND>(g_nextHandle);
     Table().push_back(rec);
+    g_recordSlots = Table().data();
+    g_lastHandle += 4;
+    rec->handle = reinterpret_cast<HWND>(g_lastHandle);
     return rec;
 }
 

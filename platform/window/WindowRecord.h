@@ -4,6 +4,7 @@
 // so finding a record costs a bounds check and a load.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/public/CString.h"
@@ -48,7 +49,18 @@ struct WindowRecord {
     bool HasBorder() const { return parent != nullptr && (style & WS_BORDER) != 0; }
 };
 
-WindowRecord* Record(HWND hwnd);
+// The table behind Record: slot i holds handle kFirstHandle + 4 * (i + 1).
+inline constexpr std::uintptr_t kFirstHandle = 0x10000;
+extern WindowRecord** g_recordSlots;
+extern std::uintptr_t g_lastHandle;
+
+inline WindowRecord* Record(HWND hwnd)
+{
+    const auto h = reinterpret_cast<std::uintptr_t>(hwnd);
+    if (h <= kFirstHandle || h > g_lastHandle || (h & 3) != 0)
+        return nullptr;
+    return g_recordSlots[(h - kFirstHandle) / 4 - 1];
+}
 WindowRecord* NewRecord();
 void DeleteRecord(WindowRecord* rec);
 WindowRecord* RootOf(WindowRecord* rec);
