@@ -6,6 +6,8 @@
 #include <list>
 #include <unordered_map>
 
+#include "platform/testing/Seam.h"
+
 namespace platform_internal {
 
 namespace {
@@ -59,7 +61,10 @@ Cache& TheCache()
 
 }  // namespace
 
-bool CellImagesUsable(double dpr) { return dpr >= 1 && std::floor(dpr) == dpr && dpr <= 8; }
+bool CellImagesUsable(double dpr)
+{
+    return dpr >= 1 && std::floor(dpr) == dpr && dpr <= 8 && !platform_seam::CellImagesOff();
+}
 
 bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
 {

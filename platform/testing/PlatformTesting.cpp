@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/public/CWnd.h"
+#include "platform/drawing/CellImages.h"
 #include "platform/window/Layer.h"
 
 using namespace platform_internal;
@@ -229,6 +230,12 @@ void FlushWhole(CWnd* topLevel)
 }
 
 int TimerObjectCount() { return platform_internal::TimerObjectCount(); }
+
+void SetCellImagesEnabled(bool enabled) { platform_seam::CellImagesOff() = !enabled; }
+
+std::size_t KeptCellImageBytes() { return CellImageBytes(); }
+
+std::size_t KeptCellImageBudget() { return CellImageBudget(); }
 
 void CloseWindow(CWnd* topLevel)
 {

@@ -16,4 +16,10 @@ FileDialogHook& FileDialogStandIn()
     return hook;
 }
 
+bool& CellImagesOff()
+{
+    static bool off = false;
+    return off;
+}
+
 }  // namespace platform_seam
