@@ -2,9 +2,11 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
-#include <list>
+#include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/testing/Seam.h"
 
@@ -20,43 +22,104 @@ namespace {
 // pixels at a larger device pixel ratio.
 constexpr std::size_t kBudget = std::size_t(1) << 20;
 
-struct KeyHash {
-    std::size_t operator()(const CellKey& k) const
-    {
-        // Eight bytes at a time, each word mixed in by a multiply.
-        std::uint64_t h = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ k.length;
-        std::size_t i = 0;
-        for (; i + 8 <= k.length; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, k.bytes + i, 8);
-            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 29;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, k.bytes + i, k.length - i);
-        h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h ^ (h >> 32));
+std::uint64_t HashOf(const CellKey& k)
+{
+    // Eight bytes at a time, each word mixed in by a multiply.
+    std::uint64_t h = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ k.length;
+    std::size_t i = 0;
+    for (; i + 8 <= k.length; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, k.bytes + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
-};
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, k.bytes + i, k.length - i);
+    h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
 
+// A picture and its key in one block, the pixels right after the entry:
+// a copy touches the entry and its rows, nothing else.
 struct Entry {
     CellKey key;
-    QImage image;
+    std::uint64_t hash = 0;
+    std::uint64_t lastUse = 0;
+    std::size_t slot = 0;  // in Cache::entries
+    int width = 0, height = 0;  // device pixels
+    std::size_t bytes = 0;
+
+    std::uint32_t* Pixels() { return reinterpret_cast<std::uint32_t*>(this + 1); }
 };
 
-// Least recently used last; a hit moves its entry to the front.
+Entry* NewEntry(const CellKey& key, int width, int height)
+{
+    const std::size_t pixels = std::size_t(width) * std::size_t(height) * 4;
+    void* block = ::operator new(sizeof(Entry) + pixels);
+    auto* e = new (block) Entry;
+    e->key = key;
+    e->width = width;
+    e->height = height;
+    e->bytes = sizeof(Entry) + pixels;
+    return e;
+}
+
+void DeleteEntry(Entry* e)
+{
+    e->~Entry();
+    ::operator delete(e);
+}
+
 struct Cache {
-    std::list<Entry> order;
-    std::unordered_map<CellKey, std::list<Entry>::iterator, KeyHash> index;
+    // By hash; two keys of one hash (as good as never) keep only the first.
+    std::unordered_map<std::uint64_t, Entry*> index;
+    std::vector<Entry*> entries;
     std::size_t bytes = 0;
+    std::uint64_t clock = 0;
     double budgetScale = 1;
+
+    void Remove(Entry* e)
+    {
+        index.erase(e->hash);
+        entries[e->slot] = entries.back();
+        entries[e->slot]->slot = e->slot;
+        entries.pop_back();
+        bytes -= e->bytes;
+        DeleteEntry(e);
+    }
+
+    // Over the bound: the least recently used quarter goes at once, so
+    // the cost of choosing is spread over many pictures kept.
+    void Evict(std::size_t budget)
+    {
+        std::vector<std::uint64_t> uses;
+        uses.reserve(entries.size());
+        for (const Entry* e : entries)
+            uses.push_back(e->lastUse);
+        const std::size_t cut = uses.size() / 4;
+        std::nth_element(uses.begin(), uses.begin() + std::ptrdiff_t(cut), uses.end());
+        const std::uint64_t oldest = uses[cut];
+        for (std::size_t i = entries.size(); i-- > 0;)
+            if (i < entries.size() && entries[i]->lastUse < oldest)
+                Remove(entries[i]);
+        while (bytes > budget && !entries.empty())
+            Remove(entries.front());
+    }
 };
 
 Cache& TheCache()
 {
-    // Toolkit images must not outlive the toolkit's own teardown order.
     static auto* cache = new Cache;
     return *cache;
+}
+
+Entry* Find(const CellKey& key)
+{
+    Cache& cache = TheCache();
+    auto it = cache.index.find(HashOf(key));
+    if (it == cache.index.end() || !(it->second->key == key))
+        return nullptr;
+    return it->second;
 }
 
 }  // namespace
@@ -70,21 +133,17 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
 {
     if (key.overflow)
         return false;
-    Cache& cache = TheCache();
-    auto it = cache.index.find(key);
-    if (it == cache.index.end())
+    Entry* e = Find(key);
+    if (e == nullptr || image.depth() != 32 || x < 0 || y < 0 || x + e->width > image.width() ||
+        y + e->height > image.height())
         return false;
-    const QImage& cell = it->second->image;
-    if (cell.format() != image.format() || x < 0 || y < 0 || x + cell.width() > image.width() ||
-        y + cell.height() > image.height())
-        return false;
-    cache.order.splice(cache.order.begin(), cache.order, it->second);
+    e->lastUse = ++TheCache().clock;
     // Same format, no scaling, no clip: a copy of rows.
-    const std::size_t rowBytes = std::size_t(cell.width()) * 4;
-    const qsizetype to = image.bytesPerLine(), from = cell.bytesPerLine();
+    const std::size_t rowBytes = std::size_t(e->width) * 4;
+    const qsizetype to = image.bytesPerLine();
     uchar* dst = image.bits() + y * to + std::size_t(x) * 4;
-    const uchar* src = cell.constBits();
-    for (int row = cell.height(); row > 0; --row, dst += to, src += from)
+    const uchar* src = reinterpret_cast<const uchar*>(e->Pixels());
+    for (int row = e->height; row > 0; --row, dst += to, src += rowBytes)
         std::memcpy(dst, src, rowBytes);
     return true;
 }
@@ -97,24 +156,28 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double
     const int w = int(std::lround(key.width * dpr)), h = int(std::lround(key.height * dpr));
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > image.width() || y + h > image.height())
         return;
-    if (cache.index.count(key) != 0)
+    const std::uint64_t hash = HashOf(key);
+    if (cache.index.count(hash) != 0)
         return;
+    Entry* e = NewEntry(key, w, h);
+    e->hash = hash;
+    e->lastUse = ++cache.clock;
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(reinterpret_cast<uchar*>(e->Pixels()) + row * rowBytes, image.constScanLine(y + row) + x * 4,
+                    rowBytes);
+    e->slot = cache.entries.size();
+    cache.entries.push_back(e);
+    cache.index.emplace(hash, e);
+    cache.bytes += e->bytes;
     cache.budgetScale = std::max(cache.budgetScale, dpr * dpr);
-    Entry entry{key, image.copy(x, y, w, h)};
-    cache.bytes += std::size_t(entry.image.sizeInBytes());
-    cache.order.push_front(std::move(entry));
-    cache.index.emplace(key, cache.order.begin());
     const auto budget = std::size_t(double(kBudget) * cache.budgetScale);
-    while (cache.bytes > budget && cache.order.size() > 1) {
-        Entry& old = cache.order.back();
-        cache.bytes -= std::size_t(old.image.sizeInBytes());
-        cache.index.erase(old.key);
-        cache.order.pop_back();
-    }
+    if (cache.bytes > budget)
+        cache.Evict(budget);
 }
 
 std::size_t CellImageBudget() { return kBudget; }
 std::size_t CellImageBytes() { return TheCache().bytes; }
-std::size_t CellImageCount() { return TheCache().order.size(); }
+std::size_t CellImageCount() { return TheCache().entries.size(); }
 
 }  // namespace platform_internal

@@ -161,35 +161,35 @@ void PaintEdit(CDC* dc, const EditState& state, DWORD style, bool enabled, const
 {
     if (dc == nullptr)
         return;
+    const EditModel& model = state.model;
+    const bool active = enabled && state.focused;
+    // Everything that places a pixel, taken from the state itself, so a
+    // cell shown before is copied without laying its text out. The font
+    // handle names one font for good.
+    if (IsDeferred(*dc) && std::size_t(model.Length()) <= EditFont::kShortText) {
+        const bool selected = active && model.HasSelection();
+        CellKey key;
+        key.Append('E');
+        key.Append(state.font);
+        key.Append(style & (ES_CENTER | ES_RIGHT));
+        key.Append(state.scrollX);
+        key.Append(enabled);
+        key.Append(active);
+        key.Append(selected ? model.SelStart() : -1);
+        key.Append(selected ? model.SelEnd() : -1);
+        key.Append(active && state.caretOn ? model.Caret() : -1);
+        key.Append(static_cast<unsigned char>(model.Length()));
+        key.AppendBytes(model.Text().data(), model.Text().size());
+        if (PaintFromCellImage(*dc, key))
+            return;
+    }
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     const EditLayout layout(state, style, width);
     const EditFont& font = EditFontOf(state.font);
-    const EditModel& model = state.model;
     const int lineHeight = layout.LineHeight();
     const int top = std::max(0, (height - lineHeight) / 2);
     const std::string utf8 = model.DisplayPrefix(model.Length());
-    const bool active = enabled && state.focused;
-
-    // Everything below that changes a pixel, so a cell shown before is
-    // copied instead of drawn.
-    if (IsDeferred(*dc)) {
-        CellKey key;
-        key.Append('E');
-        key.Append(&font);
-        key.Append(layout.TextX());
-        key.Append(top);
-        key.Append(enabled);
-        key.Append(active);
-        const bool selected = active && model.HasSelection();
-        key.Append(selected ? layout.CaretX(model.SelStart()) : -1);
-        key.Append(selected ? layout.CaretX(model.SelEnd()) : -1);
-        key.Append(active && state.caretOn ? std::clamp(layout.CaretX(model.Caret()), 0, std::max(0, width - 1)) : -1);
-        key.Append(static_cast<unsigned char>(utf8.size()));
-        key.AppendBytes(utf8.data(), utf8.size());
-        if (utf8.size() <= EditFont::kShortText && PaintFromCellImage(*dc, key))
-            return;
-    }
     QPainter* p = PainterOf(dc);
     if (p == nullptr)
         return;
