@@ -340,7 +340,7 @@ int main(int argc, char** argv)
     // CPU per iteration of the flush floor on this X server (its pause sleeps).
     const CommandResult flush = RunCommand("DISPLAY=" + s.Display() + " QT_QPA_PLATFORM=xcb " MAINWND_BENCH
                                            " --benchmark_filter=BM_FloorWholeFlushAtPace --benchmark_format=json"
-                                           " 2>/dev/null | grep '\"cpu_time\"' | tr -dc '0-9.'");
+                                           " 2>/dev/null | awk -F': ' '/\"cpu_time\"/ { sub(\",\", \"\", $2); printf \"%.3f\", $2 }'");
     std::printf("whole_flush_cpu_ms %s\n", flush.output.c_str());
     std::printf("rss_start_KiB %ld\nrss_after_open_dialog_KiB %ld\n", rssStart, rssOpen);
 

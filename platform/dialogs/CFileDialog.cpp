@@ -42,6 +42,7 @@ std::intptr_t CFileDialog::DoModal()
         if (result == IDOK)
             m_pathName = path;
     } else {
+        NoteResidentPagesBeforeDialog();
         // On the heap: the owner's widget may go while the dialog runs, and
         // takes the dialog with it.
         QPointer<QFileDialog> guard = new QFileDialog(OwnerWidgetOf(ownerHandle));

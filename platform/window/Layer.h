@@ -159,7 +159,9 @@ const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line =
 bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
 
 // ---- DialogLeftovers.cpp
-// Gives back, shortly after a toolkit dialog has gone, what it left behind.
+// Notes what is resident before a toolkit dialog, and gives back, shortly
+// after it has gone, what it left behind.
+void NoteResidentPagesBeforeDialog();
 void ReleaseDialogLeftovers();
 
 // ---- DialogTemplate.cpp
