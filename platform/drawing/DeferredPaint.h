@@ -16,7 +16,9 @@ class QPainter;
 namespace platform_internal {
 
 struct DeferredOp {
-    static constexpr int kMaxText = 16;
+    // Cells show a few characters; longer texts (row addresses) seldom come
+    // back, so they are drawn each time rather than kept.
+    static constexpr int kMaxText = 4;
     enum Kind : unsigned char { Fill, Text };
     Kind kind;
     RECT rect;

@@ -114,6 +114,24 @@ void CString::Format(LPCTSTR format, ...)
 {
     va_list args;
     va_start(args, format);
+    // A byte as two hex digits and a byte as a character: the 640 texts
+    // of every page.
+    if (format && format[0] == '%' && format[1] == '0' && format[2] == '2' && format[3] == 'X' && !format[4]) {
+        const unsigned v = va_arg(args, unsigned);
+        va_end(args);
+        if (v <= 0xFF) {
+            static const char digits[] = "0123456789ABCDEF";
+            const char text[2] = {digits[v >> 4], digits[v & 0xF]};
+            m_data.assign(text, 2);
+            return;
+        }
+        va_start(args, format);
+    } else if (format && format[0] == '%' && format[1] == 'c' && !format[2]) {
+        const char c = char(va_arg(args, int));
+        va_end(args);
+        m_data.assign(1, c);
+        return;
+    }
     if (format && IsSimpleFormat(format)) {
         FormatSimple(m_data, format, args);
         va_end(args);
