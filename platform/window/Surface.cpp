@@ -48,9 +48,6 @@ UINT MouseFlagsOf(const QMouseEvent* e)
     return flags;
 }
 
-// Posted to a surface once per turn in which its image changed.
-const QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 0x563);
-
 class Surface : public QWidget {
 public:
     Surface(QWidget* parent, HWND hwnd) : QWidget(parent), m_hwnd(hwnd)
@@ -87,10 +84,6 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     bool event(QEvent* e) override
     {
-        if (e->type() == kFlushEvent) {
-            Flush();
-            return true;
-        }
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
@@ -102,7 +95,6 @@ protected:
     }
 
 private:
-    void Flush();
     void Press(QMouseEvent* e)
     {
         if (e->button() == Qt::LeftButton)
@@ -214,23 +206,6 @@ void Surface::paintEvent(QPaintEvent* e)
     top->lastFlushArea = area;
     ++top->flushes;
     top->flushPending = false;
-}
-
-// Only what changed goes to the screen: a typed digit sends its cell, not
-// the window. Painted now, so a request made after this one posts anew.
-void Surface::Flush()
-{
-    WindowRecord* rec = Record(m_hwnd);
-    if (!rec || !rec->top)
-        return;
-    TopLevel* top = rec->top;
-    const QRect damage = top->damage & rect();
-    top->damage = QRect();
-    if (damage.isEmpty() || !isVisible()) {
-        top->flushPending = false;
-        return;
-    }
-    repaint(damage);
 }
 
 }  // namespace
@@ -358,6 +333,52 @@ QPainter* TopPainter(WindowRecord* top)
     return &p;
 }
 
+namespace {
+
+// Posted once per turn in which a surface's image changed.
+const QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 0x563);
+
+struct FlushEvent : QEvent {
+    explicit FlushEvent(HWND h) : QEvent(kFlushEvent), hwnd(h) {}
+    HWND hwnd;
+};
+
+// Only what changed goes to the screen: a typed digit sends its cell, not
+// the window. Painted at once, so a request made after this one posts anew.
+void FlushDamage(HWND hwnd)
+{
+    WindowRecord* rec = Record(hwnd);
+    if (!rec || !rec->top)
+        return;
+    TopLevel* top = rec->top;
+    const QRect damage = top->damage & top->surface->rect();
+    top->damage = QRect();
+    if (damage.isEmpty() || !top->surface->isVisible()) {
+        top->flushPending = false;
+        return;
+    }
+    top->surface->repaint(damage);
+}
+
+class FlushRequests : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kFlushEvent)
+            return QObject::event(e);
+        FlushDamage(static_cast<FlushEvent*>(e)->hwnd);
+        return true;
+    }
+};
+
+FlushRequests* TheFlushRequests()
+{
+    static auto* requests = new FlushRequests;
+    return requests;
+}
+
+}  // namespace
+
 void RequestFlush(WindowRecord* top)
 {
     if (top && top->top)
@@ -373,7 +394,7 @@ void RequestFlush(WindowRecord* top, const RECT& changed)
     if (t->flushPending)
         return;
     t->flushPending = true;
-    QCoreApplication::postEvent(t->surface, new QEvent(kFlushEvent), Qt::LowEventPriority);
+    QCoreApplication::postEvent(TheFlushRequests(), new FlushEvent(top->handle), Qt::LowEventPriority);
 }
 
 bool FlushPending(WindowRecord* top) { return top && top->top && top->top->flushPending; }
