@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QPointer>
 
 #include "platform/public/CWinApp.h"
@@ -14,6 +15,15 @@
 using namespace platform_internal;
 
 namespace {
+
+// One icon provider for every Open dialog: each dialog's own provider
+// leaves its file and folder icons behind when the dialog goes, a few
+// kilobytes each time; a shared one makes them once.
+QFileIconProvider* SharedIconProvider()
+{
+    static auto* provider = new QFileIconProvider;
+    return provider;
+}
 
 QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
 
@@ -48,6 +58,7 @@ std::intptr_t CFileDialog::DoModal()
         QPointer<QFileDialog> guard = new QFileDialog(OwnerWidgetOf(ownerHandle));
         QFileDialog& dialog = *guard;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(SharedIconProvider());
         dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         // Without "must exist" a typed name is returned as it is.
         dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
