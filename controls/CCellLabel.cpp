@@ -12,6 +12,8 @@ BEGIN_MESSAGE_MAP(CCellLabel, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
+    ON_MESSAGE(WM_GETTEXT, OnGetText)
+    ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
 END_MESSAGE_MAP()
 
 CCellLabel::CCellLabel()
@@ -127,4 +129,22 @@ void CCellLabel::OnMouseMove(UINT flags, CPoint point)
             parent->SendMessage(WM_CELL_LABEL_HOVER, PackCell(m_col, m_row), 0);
     }
     CWnd::OnMouseMove(flags, point);
+}
+
+LRESULT CCellLabel::OnGetText(WPARAM wParam, LPARAM lParam)
+{
+    const int room = int(wParam);
+    char* out = reinterpret_cast<char*>(lParam);
+    if (room <= 0 || out == nullptr)
+        return 0;
+    // The stored length: a character cell may hold the byte 0.
+    const int count = m_text.GetLength() < room - 1 ? m_text.GetLength() : room - 1;
+    std::memcpy(out, m_text.GetString(), std::size_t(count));
+    out[count] = '\0';
+    return count;
+}
+
+LRESULT CCellLabel::OnGetTextLength(WPARAM, LPARAM)
+{
+    return m_text.GetLength();
 }

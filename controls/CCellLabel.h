@@ -45,6 +45,10 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
+    // Whoever reads the window text, a screen reader above all, gets the
+    // text that is drawn.
+    LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

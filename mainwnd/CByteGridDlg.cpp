@@ -9,6 +9,8 @@ CByteGridDlg::CByteGridDlg(CWnd* parent)
     : CDialog(IDD_BYTEGRID_DIALOG, parent),
       m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)),
       m_gridOrigin{0, 0},
+      m_untoldFindings(FILE_SAME),
+      m_goneTold(FALSE),
       m_encoding(0)
 {
 }

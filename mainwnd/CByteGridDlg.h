@@ -60,6 +60,11 @@ public:
     CFont m_editFont;
     CCellLabel m_charLabels[GRID_COLS][GRID_ROWS];
     CString m_baseCaption;
+    // What the checks of the open file found and the user has not been
+    // told yet (CViewState::DiskFinding bits), and whether the file's
+    // being gone from its path has been told since it was last found there.
+    int m_untoldFindings;
+    BOOL m_goneTold;
     int m_encoding;
     CCellLabel m_encodingLabel;
     CCellLabel m_percentLabel;
@@ -78,6 +83,15 @@ protected:
     void OnHelpAbout();
 
 private:
+    // Keeps what a check of the open file found, for TellFindings.
+    void NoteFindings(int found);
+    // A box for each untold finding: the file cut short, or gone from its
+    // path (once until it is found there again, or a write is refused).
+    void TellFindings();
+    // After a write that failed or was refused: the cell shows the byte
+    // that is really in the file, both digits selected.
+    void ShowFileByte(int column, int row);
+
     void CreateRowLabels();
     void CreateColumnHeaders();
     void CreateHexCells();

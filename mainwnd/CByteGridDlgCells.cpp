@@ -20,11 +20,25 @@ void EnableIfDifferent(CWnd& cell, bool enabled)
 
 int CByteGridDlg::RefreshView()
 {
-    ReadPage();
+    // Another program may have cut the file short: the page then starts
+    // inside it, and the cells past its new end are disabled below. A
+    // failing check or read leaves every cell as it was.
+    NoteFindings(CheckFileOnDisk());
+    // The offset moves back with the page or not at all: the screen must
+    // show the offset that typed bytes go to.
+    const ULONGLONG shownOffset = m_viewOffset;
+    KeepOffsetInsideFile();
+    try {
+        ReadPage();
+    } catch (...) {
+        m_viewOffset = shownOffset;
+        throw;
+    }
     UpdateRowLabels();
     UpdateCharCells();
     UpdateHexCells();
     UpdatePercent();
+    TellFindings();
     return 0;
 }
 

@@ -30,7 +30,15 @@ void CByteGridDlg::OnFileOpen()
     m_path = dialog.GetPathName();
 
     CFileException error;
-    if (!OpenForEditing(&error)) {
+    BOOL opened;
+    try {
+        opened = OpenForEditing(&error);
+    } catch (...) {
+        // Opened, but not measured: let go again, as a failed open.
+        m_path.Empty();
+        throw;
+    }
+    if (!opened) {
         m_path.Empty();
         char description[1024];
         error.GetErrorMessage(description, sizeof description);
@@ -44,7 +52,21 @@ void CByteGridDlg::OnFileOpen()
     if (CMenu* menu = GetMenu())
         menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_ENABLED);
     m_isOpen = 1;
-    RefreshView();
+    m_untoldFindings = FILE_SAME;
+    m_goneTold = FALSE;
+    try {
+        RefreshView();
+    } catch (...) {
+        // A file whose first page cannot be read is not shown at all: it
+        // goes again, and the window is left as a failed open leaves it.
+        // The cells were not touched by the failed refresh.
+        AbortState();
+        m_path.Empty();
+        if (CMenu* menu = GetMenu())
+            menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        SetWindowText(m_baseCaption);
+        throw;
+    }
 }
 
 int CByteGridDlg::CloseFile()
@@ -63,6 +85,7 @@ int CByteGridDlg::CloseFile()
         menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     SetWindowText(m_baseCaption);
     ClearSelection();
+    m_untoldFindings = FILE_SAME;
     RefreshView();
     if (failure)
         throw *failure;

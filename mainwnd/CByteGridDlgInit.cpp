@@ -86,6 +86,8 @@ void CByteGridDlg::CreateHexCells()
             cell.SendMessage(WM_SETFONT, WPARAM(m_editFont.m_hObject), TRUE);
             cell.SendMessage(EM_LIMITTEXT, HEX_CELL_MAX_CHARS, 0);
             cell.SetCell(c, r);
+            // A reader hears a focused cell's row address and column header.
+            cell.SetAccessibleDescribedBy(&m_rowLabels[r], &m_colLabels[c]);
         }
     }
 }

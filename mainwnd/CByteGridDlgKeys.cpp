@@ -6,9 +6,19 @@ BOOL CByteGridDlg::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN) {
         BOOL refreshDue = FALSE;
+        const ULONGLONG offsetBefore = m_viewOffset;
         const BOOL navigationKey = HandleNavKey(msg->wParam, msg->lParam, &refreshDue);
-        if (refreshDue)
-            RefreshView();
+        if (refreshDue) {
+            // A move whose page cannot be read does not happen: the screen
+            // still shows the old page, so the offset must stay the one
+            // that typed bytes go to.
+            try {
+                RefreshView();
+            } catch (...) {
+                m_viewOffset = offsetBefore;
+                throw;
+            }
+        }
         // The dialog manager never sees a key-down: consumed or not, the
         // key goes on to the focused cell only.
         return navigationKey;

@@ -75,7 +75,37 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     // its change is not reported as written either.
     if (!IsInsideFile(CellOffset(column, row)))
         return 1;
-    // No refresh: the page and the character cell catch up at the next one.
-    WriteCellByte(column, row, BYTE(value & 0xFF));
-    return 0;
+    // No refresh as a rule: the page and the character cell catch up at
+    // the next one.
+    int found = FILE_SAME;
+    int refused;
+    try {
+        refused = WriteCellByte(column, row, BYTE(value & 0xFF), &found);
+    } catch (...) {
+        // The typed digit is not in the file; the box follows. A file found
+        // cut short by the look before the write is still told, at the
+        // next refresh or write.
+        if (found != FILE_SAME)
+            NoteFindings(found);
+        ShowFileByte(column, row);
+        throw;
+    }
+    NoteFindings(found);
+    // Each byte refused for a file gone from its path is told.
+    if (found & FILE_GONE)
+        m_goneTold = FALSE;
+    if (found & FILE_CUT_SHORT) {
+        // The cells past the new end must not stay enabled: the refresh
+        // disables them, shows the byte really in this cell and tells.
+        try {
+            RefreshView();
+        } catch (...) {
+            ShowFileByte(column, row);
+            throw;
+        }
+    } else if (refused) {
+        ShowFileByte(column, row);
+    }
+    TellFindings();
+    return refused ? 1 : 0;
 }

@@ -30,13 +30,54 @@ BOOL CViewState::OpenForEditing(CFileException* error)
 
 int CViewState::ReadPage()
 {
-    std::memset(m_page, 0, sizeof m_page);
-    if (!m_isOpen)
+    if (!m_isOpen) {
+        std::memset(m_page, 0, sizeof m_page);
         return 1;
+    }
+    // The page on screen stays the page in m_page until a whole new one
+    // has been read.
+    BYTE page[PAGE_SIZE] = {};
     m_file.Seek(LONGLONG(m_viewOffset), CFile::begin);
     // A short read at the end of the file leaves the zeros in place.
-    m_file.Read(m_page, PAGE_SIZE);
+    m_file.Read(page, PAGE_SIZE);
+    std::memcpy(m_page, page, sizeof m_page);
     return 0;
+}
+
+int CViewState::CheckFileOnDisk()
+{
+    if (!m_isOpen)
+        return FILE_SAME;
+    const CFile::DiskState disk = m_file.GetDiskState();
+    int found = disk.m_atPath ? FILE_SAME : FILE_GONE;
+    if (disk.m_length < m_fileLength) {
+        m_fileLength = disk.m_length;
+        found |= FILE_CUT_SHORT;
+    }
+    return found;
+}
+
+BOOL CViewState::KeepOffsetInsideFile()
+{
+    const bool past = m_fileLength == 0 ? m_viewOffset != 0 : m_viewOffset >= m_fileLength;
+    if (!past)
+        return FALSE;
+    m_viewOffset = m_fileLength > ULONGLONG(PAGE_SIZE) ? m_fileLength - PAGE_SIZE : 0;
+    return TRUE;
+}
+
+int CViewState::ReadCellByte(int column, int row)
+{
+    const ULONGLONG offset = CellOffset(column, row);
+    if (!m_isOpen || !IsInsideFile(offset))
+        return -1;
+    try {
+        BYTE value = 0;
+        m_file.Seek(LONGLONG(offset), CFile::begin);
+        return m_file.Read(&value, 1) == 1 ? value : -1;
+    } catch (const CFileException&) {
+        return -1;
+    }
 }
 
 ULONGLONG CViewState::CellOffset(int column, int row) const
@@ -44,19 +85,35 @@ ULONGLONG CViewState::CellOffset(int column, int row) const
     return m_viewOffset + ULONGLONG(row) * GRID_COLS + ULONGLONG(column);
 }
 
-void CViewState::WriteCellByte(int column, int row, BYTE value)
+int CViewState::WriteCellByte(int column, int row, BYTE value, int* found)
 {
+    if (found)
+        *found = FILE_SAME;
     const ULONGLONG offset = CellOffset(column, row);
     // Writes only replace bytes: a cell past the end never grows the file.
     if (!m_isOpen || !IsInsideFile(offset))
-        return;
+        return 1;
+    const int disk = CheckFileOnDisk();
+    if (found)
+        *found = disk;
+    if ((disk & FILE_GONE) || !IsInsideFile(offset))
+        return 1;
     m_file.Seek(LONGLONG(offset), CFile::begin);
     m_file.Write(&value, 1);
+    return 0;
 }
 
 void CViewState::CloseState()
 {
     try {
+        // A write-back failure that the system reports only now must reach
+        // the user; the file is let go all the same.
+        try {
+            m_file.Flush();
+        } catch (...) {
+            m_file.Abort();
+            throw;
+        }
         m_file.Close();
     } catch (...) {
         // The descriptor is gone even when close reports an error, so the
@@ -66,6 +123,14 @@ void CViewState::CloseState()
         m_viewOffset = 0;
         throw;
     }
+    m_isOpen = FALSE;
+    m_fileLength = 0;
+    m_viewOffset = 0;
+}
+
+void CViewState::AbortState()
+{
+    m_file.Abort();
     m_isOpen = FALSE;
     m_fileLength = 0;
     m_viewOffset = 0;

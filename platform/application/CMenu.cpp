@@ -4,9 +4,14 @@
 #include "platform/public/CMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 
 #include <string>
 #include <unordered_map>
@@ -65,6 +70,83 @@ HMENU Build(std::span<const MenuItemTemplate> items)
     return h;
 }
 
+// The menu bar of a top-level window, with the keyboard's menu mode made
+// visible. The toolkit's own keyboard mode (entered by Alt alone, or by
+// Escape in an open menu) keeps the current title without showing it; the
+// bar draws that title highlighted, as the reference system does, and F10
+// enters and leaves the same mode.
+class MenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+    // The keyboard is in the bar, a title is current, and no menu is open.
+    bool TitleHighlighted() const
+    {
+        QAction* current = activeAction();
+        return hasFocus() && current && !(current->menu() && current->menu()->isVisible());
+    }
+
+    void Enter()
+    {
+        if (!isVisible() || !isEnabled() || TitleHighlighted())
+            return;
+        // The toolkit's own road into its keyboard mode: Alt let go alone.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(this, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &release);
+        update();
+    }
+
+    void Watch(QMenu* menu)
+    {
+        QObject::connect(menu, &QMenu::aboutToShow, this, [this] { update(); });
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QMenuBar::paintEvent(e);
+        if (!TitleHighlighted())
+            return;
+        QAction* current = activeAction();
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, current);
+        option.rect = actionGeometry(current);
+        option.state |= QStyle::State_Selected | QStyle::State_Sunken;
+        QPainter painter(this);
+        style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // F10 again leaves menu mode, as Escape does.
+        if (e->key() == Qt::Key_F10 && TitleHighlighted()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QMenuBar::keyPressEvent(&escape);
+        } else {
+            QMenuBar::keyPressEvent(e);
+        }
+        update();
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QMenuBar::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QMenuBar::focusOutEvent(e);
+        update();
+    }
+};
+
+std::unordered_map<HWND, QPointer<MenuBar>>& Bars()
+{
+    static auto* bars = new std::unordered_map<HWND, QPointer<MenuBar>>;
+    return *bars;
+}
+
 QString Text(const std::string& s)
 {
     const std::string utf8 = DisplayTextToUtf8(s.data(), int(s.size()));
@@ -97,6 +179,8 @@ void Fill(QWidget* menu, HMENU handle, HWND hwnd)
         }
         if (item.popup) {
             QMenu* sub = bar ? bar->addMenu(Text(item.text)) : popup->addMenu(Text(item.text));
+            if (auto* own = dynamic_cast<MenuBar*>(bar))
+                own->Watch(sub);
             item.action = sub->menuAction();
             Fill(sub, item.popup, hwnd);
             item.action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
@@ -156,10 +240,24 @@ void AttachMenu(WindowRecord* rec, HMENU menu)
     QWidget* top = TopWidget(rec);
     if (!top || !MenuOf(menu))
         return;
-    auto* bar = new QMenuBar(top);
+    auto* bar = new MenuBar(top);
     bar->setNativeMenuBar(false);
     Fill(bar, menu, rec->handle);
+    Bars()[rec->handle] = bar;
     SetTopMenuBar(rec, bar);
+}
+
+void EnterMenuMode(HWND top)
+{
+    auto it = Bars().find(top);
+    if (it == Bars().end())
+        return;
+    if (!it->second) {
+        Bars().erase(it);
+        return;
+    }
+    if (WindowRecord* rec = Record(top); rec && rec->Enabled())
+        it->second->Enter();
 }
 
 QAction* ActionOf(HMENU menu, UINT commandId)

@@ -2,7 +2,10 @@
 
 #include <QEventLoop>
 
+#include <optional>
+
 #include "platform/public/CWinApp.h"
+#include "platform/dialogs/ModalBoxes.h"
 #include "platform/window/Layer.h"
 
 using namespace platform_internal;
@@ -39,11 +42,8 @@ std::intptr_t CDialog::DoModal()
     if (!CreateFromTemplate())
         return -1;
     const HWND owner = Record(m_hWnd)->owner;
-    bool disabledOwner = false;
-    if (WindowRecord* o = Record(owner); o && o->Enabled()) {
-        EnableHandle(owner, false);
-        disabledOwner = true;
-    }
+    std::optional<ModalOwner> modal;
+    modal.emplace(owner, focusBefore);
     if (owner)
         SetTopModal(Record(m_hWnd), true);
     if (!m_endRequested && Record(m_hWnd))
@@ -58,12 +58,7 @@ std::intptr_t CDialog::DoModal()
     }
     if (Record(m_hWnd))
         ShowWindow(SW_HIDE);
-    if (disabledOwner && Record(owner))
-        EnableHandle(owner, true);
-    if (Record(owner))
-        ReactivateTopLevel(owner);
-    if (Record(focusBefore))
-        SetFocusWindow(focusBefore);
+    modal.reset();
     // The program's override closes what it must before the window goes.
     if (Record(m_hWnd))
         DestroyWindow();

@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
+#include "platform/dialogs/ModalBoxes.h"
 #include "platform/testing/Seam.h"
 #include "platform/window/Layer.h"
 
@@ -27,6 +29,23 @@ QFileIconProvider* SharedIconProvider()
 
 QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
 
+// A folder typed into the name field and Return opens that folder, as
+// anywhere; the field is then empty again, so the next name typed is not
+// added to the folder's path.
+class OpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QString before = directory().absolutePath();
+        QFileDialog::accept();
+        if (isVisible() && directory().absolutePath() != before)
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->clear();
+    }
+};
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR,
@@ -38,45 +57,37 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileNa
 std::intptr_t CFileDialog::DoModal()
 {
     CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
-    const HWND ownerHandle = owner && Record(owner->m_hWnd) ? RootOf(Record(owner->m_hWnd))->handle : nullptr;
-    // The owner takes no input while the dialog runs.
-    bool disabled = false;
-    if (WindowRecord* o = Record(ownerHandle); o && o->Enabled()) {
-        EnableHandle(ownerHandle, false);
-        disabled = true;
-    }
+    // The owner takes no input while the dialog runs, and has its focus
+    // back afterwards.
+    const ModalOwner modal(owner ? owner->m_hWnd : nullptr);
     int result = IDCANCEL;
     if (const auto& standIn = platform_seam::FileDialogStandIn()) {
         CString path;
         result = standIn(path);
         if (result == IDOK)
             m_pathName = path;
-    } else {
-        NoteResidentPagesBeforeDialog();
-        // On the heap: the owner's widget may go while the dialog runs, and
-        // takes the dialog with it.
-        QPointer<QFileDialog> guard = new QFileDialog(OwnerWidgetOf(ownerHandle));
-        QFileDialog& dialog = *guard;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setIconProvider(SharedIconProvider());
-        dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        // Without "must exist" a typed name is returned as it is.
-        dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (!m_defaultExt.IsEmpty())
-            dialog.setDefaultSuffix(FromBytes(m_defaultExt));
-        if (!m_fileName.IsEmpty())
-            dialog.selectFile(FromBytes(m_fileName));
-        if (dialog.exec() == QDialog::Accepted && guard && !dialog.selectedFiles().isEmpty()) {
-            const QByteArray bytes = QFile::encodeName(dialog.selectedFiles().first());
-            m_pathName = CString(bytes.constData(), int(bytes.size()));
-            result = IDOK;
-        }
-        delete guard.data();
-        ReleaseDialogLeftovers();
+        return result;
     }
-    if (disabled && Record(ownerHandle))
-        EnableHandle(ownerHandle, true);
-    if (Record(ownerHandle))
-        ReactivateTopLevel(ownerHandle);
+    // On the heap: the owner's widget may go while the dialog runs, and
+    // takes the dialog with it.
+    NoteResidentPagesBeforeDialog();
+    QPointer<OpenDialog> guard = new OpenDialog(OwnerWidgetOf(modal.Handle()));
+    QFileDialog& dialog = *guard;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(SharedIconProvider());
+    dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Without "must exist" a typed name is returned as it is.
+    dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!m_defaultExt.IsEmpty())
+        dialog.setDefaultSuffix(FromBytes(m_defaultExt));
+    if (!m_fileName.IsEmpty())
+        dialog.selectFile(FromBytes(m_fileName));
+    if (dialog.exec() == QDialog::Accepted && guard && !dialog.selectedFiles().isEmpty()) {
+        const QByteArray bytes = QFile::encodeName(dialog.selectedFiles().first());
+        m_pathName = CString(bytes.constData(), int(bytes.size()));
+        result = IDOK;
+    }
+    delete guard.data();
+    ReleaseDialogLeftovers();
     return result;
 }

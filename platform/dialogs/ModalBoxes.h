@@ -1,5 +1,8 @@
-// Layer-internal: the message box, shown by every road that shows one.
+// Layer-internal: the message box, shown by every road that shows one, and
+// what every modal window of the toolkit does to its owner.
 #pragma once
+
+#include <QPointer>
 
 #include "platform/public/WinTypes.h"
 
@@ -7,9 +10,34 @@ class QWidget;
 
 namespace platform_internal {
 
-// Shows a message box owned by owner (null: no owner), or asks the test
-// hook when one is set. Returns IDOK, IDCANCEL, IDYES or IDNO.
-int ShowMessageBox(QWidget* owner, LPCTSTR text, LPCTSTR caption, UINT type);
+// Shows a message box owned by the top-level window of owner (null: the
+// application's main window, if any), or asks the test hook when one is
+// set. Returns IDOK, IDCANCEL, IDYES or IDNO.
+int ShowMessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
+
+// While it lives, the owner's top-level window is disabled for the layer
+// (so the focus and its caret leave it); when it goes, the owner is
+// enabled again, gets the keyboard back, and the window that had the focus
+// has it again.
+// The owner activated meanwhile (clicked, or chosen in the window
+// manager) hands the activation on to the modal window, so the next key
+// goes there. focus: the window to give the focus back to, when it had it
+// before the modal window was made.
+class ModalOwner {
+public:
+    explicit ModalOwner(HWND owner);
+    ModalOwner(HWND owner, HWND focus);
+    ~ModalOwner();
+    ModalOwner(const ModalOwner&) = delete;
+    ModalOwner& operator=(const ModalOwner&) = delete;
+    HWND Handle() const { return m_owner; }
+
+private:
+    HWND m_owner = nullptr;
+    HWND m_focus = nullptr;
+    bool m_disabled = false;
+    QPointer<QObject> m_watch;  // gone with the owner's widget
+};
 
 }  // namespace platform_internal
 

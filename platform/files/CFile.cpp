@@ -9,7 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/FileLocks.h"
+#include "platform/files/MissingPath.h"
+#include "platform/files/SysCalls.h"
+
 namespace {
+
+using namespace platform_files;
 
 bool Fail(CFileException* error, int cause, int osError, const char* path)
 {
@@ -27,6 +33,19 @@ bool Fail(CFileException* error, int cause, int osError, const char* path)
 bool IsFileLike(mode_t mode)
 {
     return S_ISREG(mode) || S_ISBLK(mode);
+}
+
+// The length of an open file from its status; a block device is measured
+// by its size.
+ULONGLONG LengthOf(int fd, const struct stat& st, const CString& path)
+{
+    if (S_ISBLK(st.st_mode)) {
+        std::uint64_t size = 0;
+        if (::ioctl(fd, BLKGETSIZE64, &size) != 0)
+            CFileException::ThrowOsError(errno, path);
+        return size;
+    }
+    return ULONGLONG(st.st_size);
 }
 
 }  // namespace
@@ -71,52 +90,45 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     // of a FIFO would release a writer that waits on it. Like a directory,
     // such a file is reported as access denied.
     struct stat st;
-    if (::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !IsFileLike(st.st_mode))
+    if (SysStat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !IsFileLike(st.st_mode))
         return Fail(error, CFileException::accessDenied, EACCES, path);
 
     int fd;
     do
-        fd = ::open(path, flags, 0666);
+        fd = SysOpen(path, flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int e = errno;
-        return Fail(error, CFileException::OsErrorToException(e), e, path);
+        // Nothing at the path: a missing folder on the way makes the path
+        // itself bad.
+        const int cause = e == ENOENT ? MissingPathCause(path) : CFileException::OsErrorToException(e);
+        return Fail(error, cause, e, path);
     }
 
-    if (::fstat(fd, &st) != 0) {
+    if (SysFstat(fd, &st) != 0) {
         const int e = errno;
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::OsErrorToException(e), e, path);
     }
     if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::accessDenied, EISDIR, path);
     }
     if (!IsFileLike(st.st_mode)) {
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::accessDenied, EACCES, path);
     }
     // A file without any write permission bit is read-only, for root too.
     if (writes && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::accessDenied, EACCES, path);
     }
 
     const UINT share = openFlags & 0x70;
     if (share == shareExclusive || share == shareDenyWrite || share == shareDenyRead) {
-        // The lock belongs to this open file description, so it conflicts
-        // with a second open in this process too, and goes with the last
-        // descriptor of it.
-        struct flock lock {};
-        lock.l_type = writes ? F_WRLCK : F_RDLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 0;
-        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-            const int e = errno;
-            ::close(fd);
-            const int cause = (e == EAGAIN || e == EACCES) ? int(CFileException::sharingViolation)
-                                                           : CFileException::OsErrorToException(e);
+        if (const int e = LockWholeFile(fd, writes)) {
+            SysClose(fd);
+            const int cause = e == EAGAIN ? int(CFileException::sharingViolation) : CFileException::OsErrorToException(e);
             return Fail(error, cause, e, path);
         }
     }
@@ -124,7 +136,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     const int status = ::fcntl(fd, F_GETFL);
     if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
         const int e = errno;
-        ::close(fd);
+        SysClose(fd);
         return Fail(error, CFileException::OsErrorToException(e), e, path);
     }
 
@@ -156,7 +168,7 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
     default:
         throw CFileException(CFileException::badSeek, EINVAL, m_strFileName);
     }
-    const off_t pos = ::lseek(m_hFile, off_t(offset), whence);
+    const off_t pos = SysLseek(m_hFile, off_t(offset), whence);
     if (pos < 0) {
         const int e = errno;
         // A position before the start, beyond the largest offset, or on a
@@ -172,15 +184,34 @@ ULONGLONG CFile::GetLength() const
 {
     CheckOpen();
     struct stat st;
-    if (::fstat(m_hFile, &st) != 0)
+    if (SysFstat(m_hFile, &st) != 0)
         CFileException::ThrowOsError(errno, m_strFileName);
-    if (S_ISBLK(st.st_mode)) {
-        std::uint64_t size = 0;
-        if (::ioctl(m_hFile, BLKGETSIZE64, &size) != 0)
-            CFileException::ThrowOsError(errno, m_strFileName);
-        return size;
+    return LengthOf(m_hFile, st, m_strFileName);
+}
+
+CFile::DiskState CFile::GetDiskState() const
+{
+    CheckOpen();
+    struct stat open;
+    if (SysFstat(m_hFile, &open) != 0)
+        CFileException::ThrowOsError(errno, m_strFileName);
+    DiskState state {LengthOf(m_hFile, open, m_strFileName), TRUE};
+    // Deleted, though still open here.
+    if (open.st_nlink == 0) {
+        state.m_atPath = FALSE;
+        return state;
     }
-    return ULONGLONG(st.st_size);
+    struct stat named;
+    if (SysStat(m_strFileName, &named) != 0) {
+        const int e = errno;
+        if (e != ENOENT && e != ENOTDIR)
+            CFileException::ThrowOsError(e, m_strFileName);
+        state.m_atPath = FALSE;
+        return state;
+    }
+    // Another file under the name: a rename over it, as editors save.
+    state.m_atPath = named.st_dev == open.st_dev && named.st_ino == open.st_ino ? TRUE : FALSE;
+    return state;
 }
 
 UINT CFile::Read(void* buffer, UINT count)
@@ -189,7 +220,7 @@ UINT CFile::Read(void* buffer, UINT count)
     auto* bytes = static_cast<char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = ::read(m_hFile, bytes + done, count - done);
+        const ssize_t n = SysRead(m_hFile, bytes + done, count - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -208,7 +239,7 @@ void CFile::Write(const void* buffer, UINT count)
     const auto* bytes = static_cast<const char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = ::write(m_hFile, bytes + done, count - done);
+        const ssize_t n = SysWrite(m_hFile, bytes + done, count - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -221,6 +252,16 @@ void CFile::Write(const void* buffer, UINT count)
     }
 }
 
+void CFile::Flush()
+{
+    CheckOpen();
+    const int r = SysFdatasync(m_hFile);
+    // A file with nothing to write back (a pipe, a device without a cache)
+    // has nothing to lose either.
+    if (r != 0 && errno != EINVAL && errno != EROFS)
+        CFileException::ThrowOsError(errno, m_strFileName);
+}
+
 void CFile::Close()
 {
     if (m_hFile == hFileNull)
@@ -231,7 +272,7 @@ void CFile::Close()
     // never retried and the object holds no file afterwards.
     m_hFile = hFileNull;
     m_strFileName.Empty();
-    if (::close(fd) != 0 && errno != EINTR)
+    if (SysClose(fd) != 0 && errno != EINTR)
         CFileException::ThrowOsError(errno, name);
 }
 
@@ -239,7 +280,7 @@ void CFile::Abort()
 {
     if (m_hFile == hFileNull)
         return;
-    ::close(m_hFile);
+    SysClose(m_hFile);
     m_hFile = hFileNull;
     m_strFileName.Empty();
 }

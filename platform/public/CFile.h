@@ -1,7 +1,8 @@
 // A binary file on POSIX calls with 64-bit offsets. Open never creates a
-// file. The deny-write share is an open file description write lock over
-// the whole file, so a second open by this program, or by any program
-// that locks, fails with a sharing violation. A failure after a
+// file. The deny-write share is a write lock over the whole file, taken
+// both as an open file description lock and, except on NFS, as a flock, so
+// a second open by this program, or by any program that locks with fcntl
+// or flock, fails with a sharing violation. A failure after a
 // successful open is thrown as a CFileException naming the file.
 #pragma once
 
@@ -40,9 +41,23 @@ public:
     // The count of bytes read; fewer than asked at the end of the file.
     virtual UINT Read(void* buffer, UINT count);
     virtual void Write(const void* buffer, UINT count);
+    // Waits until the bytes written are on the device (fdatasync): a
+    // write-back failure that the system reports only here is thrown.
+    virtual void Flush();
     virtual void Close();
     // Closes without throwing.
     virtual void Abort();
+
+    // What the system says of the open file now: its real length, and
+    // whether its path still names it (FALSE once it is deleted, or once
+    // another file has taken its name). Linux locks are advisory, so a
+    // program that takes no lock can cut, delete or replace the file while
+    // it is open. Throws when the system cannot tell.
+    struct DiskState {
+        ULONGLONG m_length;
+        BOOL m_atPath;
+    };
+    DiskState GetDiskState() const;
 
     CString GetFilePath() const { return m_strFileName; }
     int m_hFile = hFileNull;

@@ -95,6 +95,12 @@ public:
     std::uintptr_t SetTimer(std::uintptr_t id, UINT elapse, void* reserved = nullptr);
     BOOL KillTimer(std::uintptr_t id);
 
+    // For assistive technology: the windows whose texts, in this order and
+    // joined by a blank, describe this one (a grid cell: its row and its
+    // column header). They are read whenever a reader asks, so the
+    // description follows what they show.
+    void SetAccessibleDescribedBy(const CWnd* first, const CWnd* second = nullptr);
+
     CMenu* GetMenu() const;
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
 

@@ -137,6 +137,7 @@ constexpr UINT MK_CONTROL = 0x0008;
 
 // WM_SYSCOMMAND.
 constexpr UINT SC_CLOSE = 0xF060;
+constexpr UINT SC_KEYMENU = 0xF100;
 
 // Virtual-key codes.
 constexpr UINT VK_BACK = 0x08;

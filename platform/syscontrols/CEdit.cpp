@@ -13,6 +13,7 @@
 #include "platform/public/CDC.h"
 #include "platform/public/CodePage.h"
 #include "platform/syscontrols/EditPainting.h"
+#include "platform/window/Layer.h"
 #include "platform/window/WindowClass.h"
 
 using platform_internal::EditLayout;
@@ -406,3 +407,37 @@ struct EditClassRegistrar {
 const EditClassRegistrar s_editClass;
 
 }  // namespace
+
+namespace platform_internal {
+
+bool EditSelectionOf(HWND hwnd, int* anchor, int* caret)
+{
+    if (Record(hwnd) == nullptr || Record(hwnd)->proc != &EditProc)
+        return false;
+    EditState* st = StateOf(hwnd);
+    if (st == nullptr)
+        return false;
+    *anchor = st->model.Anchor();
+    *caret = st->model.Caret();
+    return true;
+}
+
+bool EditCharacterBox(HWND hwnd, int pos, RECT* clientBox)
+{
+    WindowRecord* rec = Record(hwnd);
+    if (rec == nullptr || rec->proc != &EditProc)
+        return false;
+    EditState* st = StateOf(hwnd);
+    if (st == nullptr)
+        return false;
+    const RECT client = ClientRectOf(rec);
+    const EditLayout layout(*st, rec->style, client.right);
+    const int end = pos < st->model.Length() ? st->model.NextBoundary(pos) : pos;
+    const int lineHeight = layout.LineHeight();
+    // Drawn as the paint does: the line centred in the height.
+    const int top = std::max(0, (int(client.bottom) - lineHeight) / 2);
+    *clientBox = RECT{layout.CaretX(pos), top, layout.CaretX(end), top + lineHeight};
+    return true;
+}
+
+}  // namespace platform_internal

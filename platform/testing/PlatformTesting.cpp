@@ -1,8 +1,10 @@
 // Test hooks: synthetic toolkit events through the surface's own road.
 #include "platform/testing/PlatformTesting.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 
 #include "platform/public/CWnd.h"
 #include "platform/drawing/CellImages.h"
+#include "platform/accessibility/Accessible.h"
 #include "platform/window/Layer.h"
 
 using namespace platform_internal;
@@ -187,6 +190,13 @@ void Type(CWnd* topLevel, const char* text)
     }
 }
 
+void SetClipboardText(const char* utf8)
+{
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8 ? utf8 : ""));
+}
+
+std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
 COLORREF Pixel(CWnd* topLevel, int x, int y)
 {
     QImage* image = TopImage(TopOf(topLevel));
@@ -273,5 +283,24 @@ std::vector<int> WindowIconSizes(CWnd* topLevel)
 void SetMessageBoxHook(MessageBoxHook hook) { platform_seam::MessageBoxStandIn() = std::move(hook); }
 
 void SetFileDialogHook(FileDialogHook hook) { platform_seam::FileDialogStandIn() = std::move(hook); }
+
+void SetFileFaultHook(platform_seam::FileFaultHook hook) { platform_seam::FileFaultStandIn() = std::move(hook); }
+
+}  // namespace platform_testing
+
+namespace platform_testing {
+
+QAccessibleInterface* AccessibleSurface(CWnd* topLevel)
+{
+    QWidget* surface = SurfaceWidget(TopOf(topLevel));
+    return surface ? QAccessible::queryAccessibleInterface(surface) : nullptr;
+}
+
+QAccessibleInterface* AccessibleWindow(CWnd* wnd)
+{
+    return wnd ? platform_internal::AccessibleOf(wnd->m_hWnd) : nullptr;
+}
+
+unsigned long AccessibleEventsBuilt() { return platform_seam::AccessibleEventsBuilt(); }
 
 }  // namespace platform_testing

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/public/CString.h"
@@ -13,6 +14,7 @@
 #include "platform/testing/Seam.h"
 
 class CWnd;
+class QAccessibleInterface;
 
 namespace platform_testing {
 
@@ -39,6 +41,10 @@ void Key(CWnd* topLevel, UINT vk, const char* text = "", UINT modifiers = 0);
 // A key held down for repeats auto-repeats, then let go.
 void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text = "");
 void Type(CWnd* topLevel, const char* text);
+
+// The toolkit's clipboard, as another program would set and read it (UTF-8).
+void SetClipboardText(const char* utf8);
+std::string ClipboardText();
 
 // The backing image of a top-level window's client area.
 COLORREF Pixel(CWnd* topLevel, int x, int y);
@@ -71,11 +77,23 @@ bool IsMenuItemChecked(CWnd* topLevel, UINT commandId);
 // The pixel sizes of the toolkit window's icon, smallest first.
 std::vector<int> WindowIconSizes(CWnd* topLevel);
 
+// The accessible objects a reader gets: a top-level window's client area
+// (its surface widget, as the toolkit's query gives it), and any window's
+// own (a top-level window's is its toolkit window).
+QAccessibleInterface* AccessibleSurface(CWnd* topLevel);
+QAccessibleInterface* AccessibleWindow(CWnd* wnd);
+// The accessibility events the layer has built so far.
+unsigned long AccessibleEventsBuilt();
+
 // Message boxes: when a hook is set it answers instead of the real box.
 using MessageBoxHook = platform_seam::MessageBoxHook;
 void SetMessageBoxHook(MessageBoxHook hook);
 // The Open dialog: the hook fills the path and returns IDOK or IDCANCEL.
 using FileDialogHook = platform_seam::FileDialogHook;
 void SetFileDialogHook(FileDialogHook hook);
+// The file layer's system calls: the hook is asked before each one and
+// answers 0 to let it run or an errno value to make it fail with that;
+// an empty hook lets every call run. Counters in the hook pick the call.
+void SetFileFaultHook(platform_seam::FileFaultHook hook);
 
 }  // namespace platform_testing

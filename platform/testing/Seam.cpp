@@ -22,4 +22,10 @@ bool& CellImagesOff()
     return off;
 }
 
+unsigned long& AccessibleEventsBuilt()
+{
+    static unsigned long count = 0;
+    return count;
+}
+
 }  // namespace platform_seam

@@ -20,4 +20,19 @@ MessageBoxHook& MessageBoxStandIn();
 bool& CellImagesOff();
 FileDialogHook& FileDialogStandIn();
 
+// The kinds of system call of the file layer that a test can make fail.
+enum class FileCall { Open, Seek, Read, Write, Fstat, Stat, Fdatasync, Close, Flock };
+// Asked before each call of these kinds: 0 lets it run; an errno value
+// makes the call fail with it instead (EINTR is retried as a real one is).
+// A failed Close still releases the descriptor, as a real one does.
+using FileFaultHook = std::function<int(FileCall)>;
+// Every file call asks, so the slot is a plain inline object: with no hook
+// set the cost is one test of an empty std::function.
+inline FileFaultHook g_fileFaultStandIn;
+inline FileFaultHook& FileFaultStandIn() { return g_fileFaultStandIn; }
+
+// How many accessibility events the layer has built: a test tells by it
+// that none is built while no reader listens.
+unsigned long& AccessibleEventsBuilt();
+
 }  // namespace platform_seam

@@ -1,6 +1,9 @@
 // CWnd: creation and destruction of windows.
 #include "platform/public/CWnd.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/public/CFont.h"
 #include "platform/window/Layer.h"
 
@@ -30,6 +33,7 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
     } else {
         rec->owner = parentRec ? RootOf(parentRec)->handle : nullptr;
         AddTopLevel(hwnd);
+        InstallAccessibility();
         CreateTopLevel(rec);
         if (menu) {
             rec->menu = menu;
@@ -56,10 +60,81 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
             // Visible from the start: no WM_SHOWWINDOW, just a first paint.
             rec->style |= WS_VISIBLE;
             InvalidateShownTree(rec);
+            NotifyAccessibility(AccessChange::Created, hwnd);
         }
     }
     return Record(hwnd) ? hwnd : nullptr;
 }
+
+namespace {
+
+// WM_DESTROY to a window and then to each of its descendants, parents
+// before children, before any of them hears WM_NCDESTROY.
+void SendDestroy(HWND hwnd)
+{
+    WindowRecord* rec = Record(hwnd);
+    if (!rec)
+        return;
+    rec->destroying = true;
+    NotifyAccessibility(AccessChange::Destroyed, hwnd);
+    ForgetInputOf(rec);
+    KillTimersOf(hwnd);
+    CallWindow(hwnd, WM_DESTROY, 0, 0);
+    rec = Record(hwnd);
+    if (!rec)
+        return;
+    std::vector<HWND> children;
+    for (WindowRecord* c : rec->children)
+        children.push_back(c->handle);
+    for (HWND c : children)
+        if (WindowRecord* r = Record(c); r && !r->destroying)
+            SendDestroy(c);
+}
+
+// WM_NCDESTROY to the descendants, children before parents, then the
+// record goes. A descendant whose own destruction is still running further
+// up the stack is left to it, apart from this window.
+void FinishDestroy(HWND hwnd)
+{
+    WindowRecord* rec = Record(hwnd);
+    if (!rec)
+        return;
+    std::vector<HWND> children;
+    for (WindowRecord* c : rec->children)
+        children.push_back(c->handle);
+    for (HWND c : children) {
+        WindowRecord* child = Record(c);
+        if (!child)
+            continue;
+        if (child->destroyCall) {
+            auto& siblings = rec->children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+            child->parent = nullptr;
+            continue;
+        }
+        FinishDestroy(c);
+        rec = Record(hwnd);
+        if (!rec)
+            return;
+    }
+    CallWindow(hwnd, WM_NCDESTROY, 0, 0);
+    rec = Record(hwnd);
+    if (!rec)
+        return;
+    if (rec->wnd)
+        rec->wnd->m_hWnd = nullptr;
+    CWnd* owned = rec->ownedWnd;
+    CFont* ownedFont = rec->ownedFont;
+    if (rec->top)
+        DestroyTopLevel(rec);
+    if (rec->menu)
+        DestroyMenuTree(rec->menu);
+    DeleteRecord(rec);
+    delete owned;
+    delete ownedFont;
+}
+
+}  // namespace
 
 BOOL DestroyHandle(HWND hwnd)
 {
@@ -67,6 +142,7 @@ BOOL DestroyHandle(HWND hwnd)
     if (!rec || rec->destroying)
         return FALSE;
     rec->destroying = true;
+    rec->destroyCall = true;
     // Owned top-level windows go first, as their owner's property.
     if (rec->IsTopLevel()) {
         const std::vector<HWND> tops = TopLevelWindows();
@@ -81,32 +157,10 @@ BOOL DestroyHandle(HWND hwnd)
         ShowTopLevel(rec, false);
     else if (IsShowing(rec))
         InvalidateParentArea(rec);
-    ForgetInputOf(rec);
-    KillTimersOf(hwnd);
-    CallWindow(hwnd, WM_DESTROY, 0, 0);
-    while ((rec = Record(hwnd)) && !rec->children.empty()) {
-        WindowRecord* child = rec->children.front();
-        if (!DestroyHandle(child->handle)) {
-            // Already on its way out (destroyed from its own handler).
-            rec->children.erase(rec->children.begin());
-            child->parent = nullptr;
-        }
-    }
-    CallWindow(hwnd, WM_NCDESTROY, 0, 0);
-    rec = Record(hwnd);
-    if (!rec)
-        return TRUE;
-    if (rec->wnd)
-        rec->wnd->m_hWnd = nullptr;
-    CWnd* owned = rec->ownedWnd;
-    CFont* ownedFont = rec->ownedFont;
-    if (rec->top)
-        DestroyTopLevel(rec);
-    if (rec->menu)
-        DestroyMenuTree(rec->menu);
-    DeleteRecord(rec);
-    delete owned;
-    delete ownedFont;
+    SendDestroy(hwnd);
+    if (WindowRecord* r = Record(hwnd))
+        r->destroyCall = false;
+    FinishDestroy(hwnd);
     return TRUE;
 }
 

@@ -31,6 +31,7 @@ bool ShowHandle(HWND hwnd, bool show)
     rec = Record(hwnd);
     if (!rec)
         return was;
+    NotifyAccessibility(show ? AccessChange::Shown : AccessChange::Hidden, hwnd);
     if (rec->IsTopLevel()) {
         ShowTopLevel(rec, show);
         if (show)
@@ -60,6 +61,7 @@ bool EnableHandle(HWND hwnd, bool enable)
     if (rec->IsTopLevel())
         SetTopEnabled(rec, enable);
     CallWindow(hwnd, WM_ENABLE, enable, 0);
+    NotifyAccessibility(AccessChange::EnabledChanged, hwnd);
     return was;
 }
 
@@ -212,5 +214,5 @@ int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
     CWinApp* app = AfxGetApp();
     if (!caption)
         caption = app && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName.GetString() : "Varnel";
-    return ShowMessageBox(OwnerWidgetOf(m_hWnd), text, caption, type);
+    return ShowMessageBox(m_hWnd, text, caption, type);
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <vector>
@@ -24,7 +25,12 @@ struct Frame {
 };
 
 std::vector<Frame> g_stack;
-std::deque<MSG> g_queue;
+struct Posted {
+    MSG msg;
+    std::uint64_t serial;
+};
+std::deque<Posted> g_queue;
+std::uint64_t g_nextSerial = 0;
 bool g_drainPending = false;
 bool g_paintPending = false;
 
@@ -41,11 +47,16 @@ void ReportUnknownFailure()
 void DrainQueue()
 {
     g_drainPending = false;
-    // Messages posted while these run wait for the next turn.
-    std::deque<MSG> batch;
-    batch.swap(g_queue);
-    for (MSG& msg : batch)
+    // Messages posted while these run wait for the next turn. Each is taken
+    // off the queue only when its turn comes: a handler that runs a modal
+    // loop lets that loop deliver the rest in their order, before anything
+    // the handler posted itself.
+    const std::uint64_t end = g_nextSerial;
+    while (!g_queue.empty() && g_queue.front().serial < end) {
+        MSG msg = g_queue.front().msg;
+        g_queue.pop_front();
         RunGuarded([&msg] { DeliverMessage(msg); });
+    }
 }
 
 class Pump : public QObject {
@@ -139,7 +150,7 @@ bool DeliverMessage(MSG& msg)
 
 void PostToQueue(const MSG& msg)
 {
-    g_queue.push_back(msg);
+    g_queue.push_back(Posted{msg, g_nextSerial++});
     if (!g_drainPending && ThePump()) {
         g_drainPending = true;
         QCoreApplication::postEvent(ThePump(), new QEvent(kDrainEvent));

@@ -128,6 +128,7 @@ void SetFocusWindow(HWND hwnd)
         CallWindow(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
     if (hwnd && g_focus == hwnd && Record(hwnd)) {
         CallWindow(hwnd, WM_SETFOCUS, WPARAM(old), 0);
+        NotifyAccessibility(AccessChange::Focused, hwnd);
         if (QWidget* surface = SurfaceWidget(RootOf(Record(hwnd))))
             if (QWidget* w = TopWidget(RootOf(Record(hwnd))); w && w->isVisible())
                 surface->setFocus(Qt::OtherFocusReason);

@@ -139,6 +139,9 @@ HMENU LoadMenuFromTemplate(UINT menuId);
 // Builds the menu bar of a top-level window from its menu.
 void AttachMenu(WindowRecord* rec, HMENU menu);
 void DestroyMenuTree(HMENU menu);
+// Keyboard menu mode on a top-level window's menu bar: its first title
+// highlighted, its menu not yet open (F10).
+void EnterMenuMode(HWND top);
 // The toolkit action of a command item (tests); null when there is none.
 QAction* ActionOf(HMENU menu, UINT commandId);
 
@@ -163,6 +166,28 @@ bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width)
 // after it has gone, what it left behind.
 void NoteResidentPagesBeforeDialog();
 void ReleaseDialogLeftovers();
+
+// ---- accessibility/: what assistive technology is told about the windows.
+
+// A change of the window system that a reader may need to hear about.
+enum class AccessChange { Created, Destroyed, Shown, Hidden, Focused, TextChanged, EnabledChanged };
+// True once a reader listens or accessible objects have been handed out.
+// While it is false a change costs this one test and builds nothing.
+extern bool g_accessibilityHooked;
+void AccessibilityChanged(AccessChange change, HWND hwnd);
+inline void NotifyAccessibility(AccessChange change, HWND hwnd)
+{
+    if (g_accessibilityHooked)
+        AccessibilityChanged(change, hwnd);
+}
+// Installs the layer's factory of accessible objects; once is enough.
+void InstallAccessibility();
+
+// ---- CEdit.cpp, for readers: an edit window's anchor and caret (byte
+// positions), and the client rectangle of the character that starts at
+// pos; false when hwnd is no live edit.
+bool EditSelectionOf(HWND hwnd, int* anchor, int* caret);
+bool EditCharacterBox(HWND hwnd, int pos, RECT* clientBox);
 
 // ---- DialogTemplate.cpp
 // Dialog units to pixels with the fixed base units 6 x 13.

@@ -50,16 +50,30 @@ void KillTimersOf(HWND hwnd)
 
 int TimerObjectCount() { return int(TimerHolder().children().size()); }
 
+// A timer asked for with id 0 gets an id of its own that no timer of the
+// window has, so the id it answers is the one KillTimer and WM_TIMER use.
+static std::uintptr_t FreeId(HWND hwnd)
+{
+    std::uintptr_t id = 1;
+    for (auto it = Timers().lower_bound(TimerKey{hwnd, 1}); it != Timers().end() && it->first.first == hwnd &&
+                                                             it->first.second == id;
+         ++it)
+        ++id;
+    return id;
+}
+
 std::uintptr_t StartTimer(HWND hwnd, std::uintptr_t id, UINT elapse)
 {
     if (!Record(hwnd))
         return 0;
+    if (id == 0)
+        id = FreeId(hwnd);
     // The same timer again (the caret's, at every keystroke) restarts it:
     // a new toolkit timer each time would pile up old ones until the
     // event loop got round to deleting them.
     if (auto it = Timers().find(TimerKey{hwnd, id}); it != Timers().end()) {
         it->second->start(int(elapse));
-        return id ? id : 1;
+        return id;
     }
     auto* timer = new QTimer(&TimerHolder());
     QObject::connect(timer, &QTimer::timeout, [hwnd, id] {
@@ -74,7 +88,7 @@ std::uintptr_t StartTimer(HWND hwnd, std::uintptr_t id, UINT elapse)
     });
     timer->start(int(elapse));
     Timers()[TimerKey{hwnd, id}] = timer;
-    return id ? id : 1;
+    return id;
 }
 
 bool StopTimer(HWND hwnd, std::uintptr_t id) { return Kill(hwnd, id); }

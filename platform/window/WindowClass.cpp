@@ -8,6 +8,29 @@
 
 namespace platform_internal {
 
+namespace {
+
+// F10 pressed and let go with no other key between enters the menu bar, as
+// Alt alone does (the toolkit's menu bar watches Alt itself).
+bool g_menuKeyDown = false;
+
+bool MenuKeyCompleted(UINT message, WPARAM vk, LPARAM lParam)
+{
+    if (message == WM_SYSKEYDOWN || message == WM_KEYDOWN) {
+        const bool repeat = (lParam & (LPARAM(1) << 30)) != 0;
+        if (!repeat)
+            g_menuKeyDown = message == WM_SYSKEYDOWN && vk == VK_F10 && GetKeyState(VK_SHIFT) >= 0 &&
+                            GetKeyState(VK_CONTROL) >= 0;
+        return false;
+    }
+    const bool completed = message == WM_SYSKEYUP && vk == VK_F10 && g_menuKeyDown;
+    if (message == WM_SYSKEYUP || message == WM_KEYUP)
+        g_menuKeyDown = false;
+    return completed;
+}
+
+}  // namespace
+
 LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowRecord* rec = Record(hwnd);
@@ -18,6 +41,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         rec->text = reinterpret_cast<LPCTSTR>(lParam);
         if (rec->IsTopLevel())
             SetTopTitle(rec);
+        NotifyAccessibility(AccessChange::TextChanged, hwnd);
         return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<LPTSTR>(lParam);
@@ -56,7 +80,14 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (MenuKeyCompleted(message, wParam, lParam))
+            CallWindow(RootOf(rec)->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
     case WM_SYSKEYDOWN:
+        MenuKeyCompleted(message, wParam, lParam);
         // Alt+F4 closes the top-level window.
         if (wParam == VK_F4)
             CallWindow(RootOf(rec)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -64,6 +95,8 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             CallWindow(hwnd, WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_KEYMENU && rec->IsTopLevel())
+            EnterMenuMode(hwnd);
         return 0;
     case WM_CLOSE:
         if (rec->wnd)

@@ -41,7 +41,9 @@ struct WindowRecord {
     TopLevel* top = nullptr;  // only for top-level windows
     HMENU menu = nullptr;
     HICON icons[2]{};
-    bool destroying = false;
+    bool destroying = false;   // WM_DESTROY sent or being sent
+    bool destroyCall = false;  // its own DestroyHandle is sending WM_DESTROY
+    HWND describedBy[2]{};     // whose texts describe it to a reader
 
     bool IsTopLevel() const { return parent == nullptr; }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }

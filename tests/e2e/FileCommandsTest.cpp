@@ -49,6 +49,34 @@ TEST_F(FileCommands, AFailedOpenShowsTheErrorBoxAndLeavesNoFileOpen)
     EXPECT_TRUE(test_support::IsLocked(good));
 }
 
+// A folder typed into the Open dialog and Return shows that folder and
+// empties the name field: the name typed next opens the file in it.
+TEST_F(FileCommands, AFolderTypedIntoTheOpenDialogLeavesTheNameFieldEmpty)
+{
+    test_support::TempDir dir;
+    const std::string folder = dir.CreateDirectory("inner");
+    const std::string file = dir.CreateFile("inner/data.bin", std::string("0123456789"));
+    StartAndWaitForPaint();
+    const std::vector<int> titles = MenuTitleCentres();
+    ASSERT_EQ(titles.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[0], "Down Return"));
+    WindowGeometry dialog;
+    ASSERT_TRUE(WaitForWindow("Открыть", true, &dialog)) << "no Open dialog";
+    Xdotool("sleep 0.2 type --delay 5 '" + folder + "'");
+    // The dialog at rest with the folder's path typed, then Return: it
+    // changes (the folder listed, the field emptied) and comes to rest.
+    const std::vector<std::uint32_t> typed = CaptureAtRest(dialog.x, dialog.y, dialog.width, dialog.height);
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitUntil([&] { return m_screen->Capture(dialog.x, dialog.y, dialog.width, dialog.height) != typed; }))
+        << "Return on the folder changed nothing";
+    CaptureAtRest(dialog.x, dialog.y, dialog.width, dialog.height);
+    Screenshot("varnel-open-folder");
+    Xdotool("type --delay 5 data.bin");
+    Xdotool("key Return");
+    EXPECT_TRUE(WaitForWindow("Varnel:  " + file, true, &m_main)) << "the name was not typed into an empty field";
+    EXPECT_TRUE(test_support::IsLocked(file));
+}
+
 TEST_F(FileCommands, OpenWhileAFileIsOpenAsksAndCloseFreesTheFile)
 {
     test_support::TempDir dir;
@@ -58,13 +86,14 @@ TEST_F(FileCommands, OpenWhileAFileIsOpenAsksAndCloseFreesTheFile)
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(first));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + first, true, &m_main));
 
-    // The first digit of a byte, then the question answered No (Escape):
-    // the file stays open and the keyboard goes back to the same cell.
+    // The first digit of a byte, then the question answered No (Tab to
+    // Нет, Return): the file stays open and the keyboard goes back to the
+    // same cell.
     Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 5, 0)) + " sleep 0.2 type 4");
     EXPECT_TRUE(WaitForByte(first, 5, 0x04));
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true)) << "no question before the open";
-    Xdotool("key Escape");
+    Xdotool("sleep 0.2 key Tab Return");
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, false));
     Xdotool("type 1");
     EXPECT_TRUE(WaitForByte(first, 5, 0x41)) << "the keyboard did not come back to the cell";

@@ -27,7 +27,7 @@ void ProgramUnderX::SetUp()
     char pattern[] = "/tmp/varnel-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_dir = pattern;
-    ASSERT_TRUE(m_display.Start(SCREEN_WIDTH, SCREEN_HEIGHT)) << "Xvfb did not start";
+    ASSERT_TRUE(m_display.Start(m_screenWidth, m_screenHeight)) << "Xvfb did not start";
     m_screen = std::make_unique<XScreen>(m_display.Name());
     ASSERT_TRUE(m_screen->IsOpen());
 }
@@ -35,6 +35,7 @@ void ProgramUnderX::SetUp()
 void ProgramUnderX::TearDown()
 {
     m_program.Stop();
+    m_windowManager.Stop();
     // Xlib ends the process when its server goes away under it.
     m_screen.reset();
     m_display.Stop();
@@ -46,10 +47,27 @@ void ProgramUnderX::TearDown()
     fs::remove_all(m_dir);
 }
 
-void ProgramUnderX::StartAndWaitForPaint()
+bool ProgramUnderX::StartWindowManager()
 {
-    ASSERT_TRUE(m_program.Start({VARNEL_EXE},
-                                {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"}));
+    if (RunCommand("command -v openbox").status != 0)
+        return false;
+    if (!m_windowManager.Start({"openbox", "--sm-disable"}, {"DISPLAY=" + m_display.Name()}))
+        return false;
+    return WaitUntil([&] { return m_screen->HasWindowManager(); });
+}
+
+void ProgramUnderX::StartAndWaitForPaint(const StartOptions& options)
+{
+    m_scale = options.scale;
+    std::vector<std::string> env{"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"};
+    if (options.scale != 1)
+        env.push_back("QT_SCALE_FACTOR=" + std::to_string(options.scale));
+    env.insert(env.end(), options.env.begin(), options.env.end());
+    if (options.workingDir.empty())
+        ASSERT_TRUE(m_program.Start({options.program}, env));
+    else
+        // The shell gives way to the program: the pid stays the program's.
+        ASSERT_TRUE(m_program.Start({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\"", options.workingDir, options.program}, env));
     // The first character cell in the cell colour is the first painted frame.
     bool painted = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -57,8 +75,8 @@ void ProgramUnderX::StartAndWaitForPaint()
         ASSERT_TRUE(m_program.Running()) << "varnel ended before showing its window";
         if (m_screen->FindWindow("Varnel", &m_main)) {
             const RECT cell = CharCellRect(ORIGIN, 0, 0);
-            painted = m_screen->RootPixel(m_main.x + cell.left + 1, ClientTop() + cell.top + 1) ==
-                      CELL_RGB;
+            painted = m_screen->RootPixel(m_main.x + (cell.left + 1) * options.scale,
+                                          ClientTop() + (cell.top + 1) * options.scale) == CELL_RGB;
         }
         if (!painted)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

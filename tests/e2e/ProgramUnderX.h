@@ -28,6 +28,17 @@ constexpr std::uint32_t BLACK = 0x000000;
 std::string Hex(std::uint32_t rgb);
 bool IsInk(std::uint32_t rgb);  // dark enough to be text or a frame
 
+// How to start the program: by default the one of this build. A scale
+// other than 1 starts it with that QT_SCALE_FACTOR, and the client
+// geometry below is then in device pixels. env: NAME=value settings
+// besides its display; workingDir: where it starts, when given.
+struct StartOptions {
+    std::string program = VARNEL_EXE;
+    int scale = 1;
+    std::vector<std::string> env;
+    std::string workingDir;
+};
+
 class ProgramUnderX : public testing::Test {
 protected:
     void SetUp() override;
@@ -35,7 +46,7 @@ protected:
 
     // Starts the program and waits until its main window shows its first
     // painted frame; fills m_main.
-    void StartAndWaitForPaint();
+    void StartAndWaitForPaint(const StartOptions& options = {});
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
     // xdotool with these arguments on the test's display.
@@ -43,8 +54,8 @@ protected:
     // A PNG of the whole screen, kept when VARNEL_KEEP_SCREENSHOTS names
     // a directory.
     std::filesystem::path Screenshot(const std::string& name);
-    int ClientTop() const { return m_main.y + m_main.height - CLIENT_HEIGHT; }
-    int MenuHeight() const { return m_main.height - CLIENT_HEIGHT; }
+    int ClientTop() const { return m_main.y + m_main.height - CLIENT_HEIGHT * m_scale; }
+    int MenuHeight() const { return m_main.height - CLIENT_HEIGHT * m_scale; }
     // The screen x of the centres of the menu bar's titles, left to right,
     // found from the ink of their letters.
     std::vector<int> MenuTitleCentres();
@@ -71,9 +82,18 @@ protected:
     // The file's byte at the offset reads this value within the time.
     static bool WaitForByte(const std::string& path, std::uint64_t offset, std::uint8_t value);
 
+    // The window manager, for the tests that need one: started on the
+    // test's display; false (and the test skipped) when it is missing.
+    bool StartWindowManager();
+
     std::filesystem::path m_dir;
+    ChildProcess m_windowManager;
     VirtualDisplay m_display;
     std::unique_ptr<XScreen> m_screen;
     ChildProcess m_program;
     WindowGeometry m_main;
+    int m_scale = 1;
+    // The virtual screen's size; a fixture may set it in its constructor.
+    int m_screenWidth = SCREEN_WIDTH;
+    int m_screenHeight = SCREEN_HEIGHT;
 };

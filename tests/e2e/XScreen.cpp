@@ -57,30 +57,82 @@ static bool HasName(Display* display, Window window, const std::string& name)
     return NameOf(display, window) == name;
 }
 
-bool XScreen::FindWindow(const std::string& name, WindowGeometry* geometry)
+// Depth-first below window: a window manager puts each client window into
+// a frame of its own, so a top-level window is a child or grandchild of the
+// root.
+static bool FindBelow(Display* display, Window window, const std::string& name, int depth, Window* found)
 {
-    Window root = DefaultRootWindow(m_display);
-    Window parent = 0;
+    Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(m_display, root, &root, &parent, &children, &count) == 0)
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
         return false;
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    bool hit = false;
+    for (unsigned int i = 0; i < count && !hit; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(m_display, children[i], &attributes) == 0 ||
-            attributes.map_state != IsViewable || !HasName(m_display, children[i], name))
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
             continue;
-        geometry->id = children[i];
-        geometry->x = attributes.x;
-        geometry->y = attributes.y;
-        geometry->width = attributes.width;
-        geometry->height = attributes.height;
-        found = true;
+        if (HasName(display, children[i], name)) {
+            *found = children[i];
+            hit = true;
+        } else if (depth > 0) {
+            hit = FindBelow(display, children[i], name, depth - 1, found);
+        }
     }
     if (children != nullptr)
         XFree(children);
-    return found;
+    return hit;
+}
+
+bool XScreen::FindWindow(const std::string& name, WindowGeometry* geometry)
+{
+    Window window = 0;
+    if (!FindBelow(m_display, DefaultRootWindow(m_display), name, 2, &window))
+        return false;
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(m_display, window, &attributes) == 0 ||
+        !XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+        return false;
+    geometry->id = window;
+    geometry->x = x;
+    geometry->y = y;
+    geometry->width = attributes.width;
+    geometry->height = attributes.height;
+    return true;
+}
+
+bool XScreen::HasWindowManager()
+{
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &remaining, &data) == Success &&
+                     data != nullptr && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return has;
+}
+
+std::string XScreen::ActiveWindowName()
+{
+    const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    Window window = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        data != nullptr && count == 1 && format == 32)
+        window = Window(*reinterpret_cast<unsigned long*>(data));
+    if (data != nullptr)
+        XFree(data);
+    return window != 0 ? NameOf(m_display, window) : std::string();
 }
 
 std::uint32_t XScreen::RootPixel(int x, int y)

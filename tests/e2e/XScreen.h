@@ -24,8 +24,13 @@ public:
     bool IsOpen() const { return m_display != nullptr; }
     int Width() const;
     int Height() const;
-    // A mapped top-level window whose name is exactly the given one.
+    // A mapped top-level window whose name is exactly the given one (also
+    // inside a window manager's frame), with its place on the root.
     bool FindWindow(const std::string& name, WindowGeometry* geometry);
+    // A window manager runs on the display (it has said so on the root).
+    bool HasWindowManager();
+    // The title of the window the window manager calls active ("" for none).
+    std::string ActiveWindowName();
     // The pixel of the root window at x, y as 0xRRGGBB.
     std::uint32_t RootPixel(int x, int y);
     // A region of the root window, row by row, as 0xRRGGBB.

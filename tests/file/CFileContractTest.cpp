@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LoopDevice.h"
+#include "tests/support/LoopDevice.h"
 #include "platform/public/CFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFiles.h"

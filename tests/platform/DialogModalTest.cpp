@@ -16,6 +16,7 @@ using namespace platform_testing;
 namespace {
 
 constexpr UINT WM_TEST_STEP = WM_USER + 20;
+constexpr UINT WM_TEST_POSTED = WM_USER + 21;
 
 class ModalDialog : public CDialog {
 public:
@@ -120,6 +121,38 @@ TEST_F(ModalTest, DoModalEndedFromATimer)
     dlg.m_onInit = [](ModalDialog& d) { d.SetTimer(1, 5); };
     dlg.m_onTimer = [](ModalDialog& d) { d.EndDialog(IDCANCEL); };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// A posts C, then runs a modal loop: that loop delivers B, which was
+// posted before C, first.
+TEST_F(ModalTest, PostedMessagesKeepTheirOrderAcrossANestedModalLoop)
+{
+    struct Poster : ModalDialog {
+        using ModalDialog::ModalDialog;
+        std::vector<char> m_seen;
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+        {
+            if (m != WM_TEST_POSTED)
+                return ModalDialog::WindowProc(m, w, l);
+            m_seen.push_back(char(w));
+            if (w == 'A') {
+                PostMessage(WM_TEST_POSTED, 'C');
+                ModalDialog inner(IDD_TEST_ABOUT, this);
+                inner.m_onInit = [](ModalDialog& d) { d.PostMessage(WM_TEST_STEP); };
+                inner.m_onStep = [](ModalDialog& d) { d.EndDialog(IDOK); };
+                inner.DoModal();
+            }
+            if (w == 'C')
+                EndDialog(IDOK);
+            return 0;
+        }
+    } main(IDD_TEST_MAIN);
+    main.m_onInit = [](ModalDialog& d) {
+        d.PostMessage(WM_TEST_POSTED, 'A');
+        d.PostMessage(WM_TEST_POSTED, 'B');
+    };
+    EXPECT_EQ(main.DoModal(), IDOK);
+    EXPECT_EQ(main.m_seen, (std::vector<char>{'A', 'B', 'C'}));
 }
 
 TEST_F(ModalTest, EndDialogDuringInitialisationNeverShowsTheDialog)

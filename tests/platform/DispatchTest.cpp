@@ -173,6 +173,29 @@ TEST_F(DispatchTest, TimersTickUntilKilled)
     EXPECT_EQ(m_parent.Last(WM_TIMER)->wParam, WPARAM(5));
 }
 
+// Id 0 asks the layer for an id: it is never 0, never one in use, comes
+// with WM_TIMER, and KillTimer stops the timer by it.
+TEST_F(DispatchTest, ATimerSetWithIdZeroIsKilledByTheIdItGot)
+{
+    m_parent.SetTimer(1, 100000);
+    const std::uintptr_t id = m_parent.SetTimer(0, 1);
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, 1u);
+    for (int i = 0; i < 200 && m_parent.Count(WM_TIMER) == 0; ++i) {
+        ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(m_parent.Last(WM_TIMER), nullptr) << "the timer never ticked";
+    EXPECT_EQ(m_parent.Last(WM_TIMER)->wParam, WPARAM(id));
+    EXPECT_TRUE(m_parent.KillTimer(id));
+    m_parent.Clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ProcessEvents();
+    EXPECT_EQ(m_parent.Count(WM_TIMER), 0) << "the killed timer still ticks";
+    EXPECT_TRUE(m_parent.KillTimer(1));
+    EXPECT_FALSE(m_parent.KillTimer(id));
+}
+
 // The caret's timer is set again at every keystroke: that restarts it, and
 // leaves no toolkit timers behind waiting for the event loop to delete them.
 TEST_F(DispatchTest, SettingATimerAgainRestartsItWithoutANewOne)

@@ -3,9 +3,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <string>
 
 #include "TestWindows.h"
@@ -90,6 +94,51 @@ TEST_F(FileDialogTest, CancelGivesIdCancel)
     CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, &m_owner);
     EXPECT_EQ(open.DoModal(), IDCANCEL);
     EXPECT_EQ(open.GetPathName(), "");
+}
+
+// A text in the name field, then Return, as the field gets them.
+void EnterInto(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+}
+
+// A folder's path and Return opens the folder and empties the name field,
+// so the name typed next is a name in that folder.
+TEST_F(FileDialogTest, AFolderTypedAndReturnLeavesTheNameFieldEmpty)
+{
+    const std::string folder = m_dir + "/sub";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    QString afterFolder = QStringLiteral("unread");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "no name field";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        // The next name once the dialog has read the folder, as a user
+        // sees it listed before typing on.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, name, [name, folder](const QString& path) {
+            if (path == QString::fromStdString(folder))
+                EnterInto(name, QStringLiteral("data.bin"));
+        });
+        EnterInto(name, QString::fromStdString(folder));
+        afterFolder = name->text();
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, &m_owner);
+    EXPECT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(afterFolder, QString());
+    EXPECT_EQ(open.GetPathName(), (folder + "/data.bin").c_str());
 }
 
 // The window that owns a toolkit dialog may go while the dialog runs (a

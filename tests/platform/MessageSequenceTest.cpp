@@ -166,6 +166,47 @@ TEST_F(SequenceTest, DestroyParentFirstThenChildrenAndNcDestroyLast)
     EXPECT_EQ(parent.m_hWnd, nullptr);
 }
 
+// Every WM_DESTROY of the tree, parents before children and siblings in
+// their order, comes before the first WM_NCDESTROY, which goes to children
+// before their parents.
+TEST_F(SequenceTest, DestroyReachesTheWholeTreeBeforeAnyNcDestroy)
+{
+    std::vector<std::pair<char, UINT>> order;
+    struct Logger : RecordingWnd {
+        char name = '?';
+        std::vector<std::pair<char, UINT>>* order = nullptr;
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+        {
+            if (m == WM_DESTROY || m == WM_NCDESTROY)
+                order->push_back({name, m});
+            return RecordingWnd::WindowProc(m, w, l);
+        }
+    } p, a, a1, b, b1;
+    const std::pair<Logger*, char> names[] = {{&p, 'p'}, {&a, 'a'}, {&a1, '1'}, {&b, 'b'}, {&b1, '2'}};
+    for (auto [w, n] : names) {
+        w->name = n;
+        w->order = &order;
+    }
+    ASSERT_TRUE(CreateChild(p, m_top, 0, 0, 80, 80));
+    ASSERT_TRUE(CreateChild(a, p, 0, 0, 30, 30));
+    ASSERT_TRUE(CreateChild(a1, a, 0, 0, 10, 10));
+    ASSERT_TRUE(CreateChild(b, p, 40, 0, 30, 30));
+    ASSERT_TRUE(CreateChild(b1, b, 0, 0, 10, 10));
+    p.DestroyWindow();
+    EXPECT_EQ(order, (std::vector<std::pair<char, UINT>>{{'p', WM_DESTROY},
+                                                         {'a', WM_DESTROY},
+                                                         {'1', WM_DESTROY},
+                                                         {'b', WM_DESTROY},
+                                                         {'2', WM_DESTROY},
+                                                         {'1', WM_NCDESTROY},
+                                                         {'a', WM_NCDESTROY},
+                                                         {'2', WM_NCDESTROY},
+                                                         {'b', WM_NCDESTROY},
+                                                         {'p', WM_NCDESTROY}}));
+    for (auto [w, n] : names)
+        EXPECT_EQ(w->m_hWnd, nullptr) << n;
+}
+
 // A window object that ends itself in its WM_DESTROY or WM_NCDESTROY handler
 // (as a self-deleting window does): the layer must not touch it afterwards.
 // The object lives in storage of its own that is scribbled over once it is

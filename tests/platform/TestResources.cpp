@@ -31,6 +31,8 @@ constexpr DialogTemplate kDialogs[] = {
     {IDD_TEST_PLACED, LANG_RUSSIAN_RUSSIA, "Placed", 0x80C800C8, 0, 20, 10, 100, 50, 0, 8, "MS Shell Dlg", {}},
     {IDD_TEST_KEYS, LANG_RUSSIAN_RUSSIA, "Keys", 0x80C800C8, 0, 0, 0, 100, 60, 0, 8, "MS Shell Dlg",
      kKeyControls},
+    {IDD_TEST_MNEMONICS, LANG_RUSSIAN_RUSSIA, "Mnemonics", 0x90C800C8, 0, 0, 0, 200, 60, IDR_TEST_MNEMONIC_MENU,
+     8, "MS Shell Dlg", {}},
 };
 
 constexpr MenuItemTemplate kFileItems[] = {
@@ -52,7 +54,19 @@ constexpr MenuItemTemplate kMenuBar[] = {
     {"Отображение", 0, MF_POPUP, kViewItems},
     {"Помощь", 0, MF_POPUP, kHelpItems},
 };
-constexpr MenuTemplate kMenus[] = {{IDR_TEST_MENU, LANG_RUSSIAN_RUSSIA, kMenuBar}};
+constexpr MenuItemTemplate kMnemonicFileItems[] = {
+    {"&Открыть", ID_TEST_OPEN, 0, {}},
+    {"&Закрыть", ID_TEST_CLOSE, 0, {}},
+};
+constexpr MenuItemTemplate kMnemonicHelpItems[] = {
+    {"&О программе", ID_TEST_ABOUT, 0, {}},
+};
+constexpr MenuItemTemplate kMnemonicBar[] = {
+    {"&Файл", 0, MF_POPUP, kMnemonicFileItems},
+    {"По&мощь", 0, MF_POPUP, kMnemonicHelpItems},
+};
+constexpr MenuTemplate kMenus[] = {{IDR_TEST_MENU, LANG_RUSSIAN_RUSSIA, kMenuBar},
+                                   {IDR_TEST_MNEMONIC_MENU, LANG_RUSSIAN_RUSSIA, kMnemonicBar}};
 
 const IconImage kIconImages[] = {
     {16, kIcon16, sizeof kIcon16},

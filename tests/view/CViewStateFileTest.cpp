@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/PlatformTesting.h"
 #include "view/CViewState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFiles.h"
@@ -346,13 +347,15 @@ protected:
     CViewState m_state;
 };
 
-TEST_F(ViewFault, ReadPageFailsAfterZeroingThePage)
+// The page on screen must stay the page in memory when a new one cannot
+// be read.
+TEST_F(ViewFault, AFailedReadLeavesThePageAsItWas)
 {
     Replace(m_dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
     Scribble(m_state);
     const CFileException e = Thrown([&] { m_state.ReadPage(); });
     EXPECT_EQ(std::string(e.GetErrorMessage()), "Access to " + m_path + " was denied.");
-    EXPECT_EQ(Page(m_state), Bytes(PAGE_SIZE, 0));
+    EXPECT_EQ(Page(m_state), Bytes(PAGE_SIZE, 0xAA));
     EXPECT_EQ(m_state.m_isOpen, TRUE);
 }
 
@@ -366,10 +369,14 @@ TEST_F(ViewFault, ReadPageAtAnOffsetTheSystemCannotSeekTo)
 
 TEST_F(ViewFault, WriteOnAFullDisk)
 {
-    Replace("/dev/full", O_WRONLY);
+    platform_testing::SetFileFaultHook([](platform_seam::FileCall c) {
+        return c == platform_seam::FileCall::Write ? ENOSPC : 0;
+    });
     const CFileException e = Thrown([&] { m_state.WriteCellByte(0, 0, 0x11); });
+    platform_testing::SetFileFaultHook(nullptr);
     EXPECT_EQ(e.m_cause, CFileException::diskFull);
     EXPECT_EQ(std::string(e.GetErrorMessage()), "Disk full while accessing " + m_path + ".");
+    EXPECT_EQ(ReadFileBytes(m_path), Pattern(1000));
 }
 
 TEST_F(ViewFault, CloseThatFailsStillEmptiesTheState)

@@ -1,4 +1,4 @@
-#include "LoopDevice.h"
+#include "tests/support/LoopDevice.h"
 
 #include <cerrno>
 #include <cstring>

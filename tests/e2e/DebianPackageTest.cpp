@@ -1,0 +1,159 @@
+// The real Debian package, made by `cpack -G DEB` from this build into a
+// throwaway folder: what it holds, what the validators say of it, the
+// extracted program showing its window, and Depends that this machine can
+// satisfy.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramUnderX.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFileStart(const fs::path& path, std::size_t size)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), std::streamsize(size));
+    bytes.resize(std::size_t(in.gcount()));
+    return bytes;
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+class DebianPackage : public ProgramUnderX {
+protected:
+    void SetUp() override
+    {
+        ProgramUnderX::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "file"})
+            if (RunCommand(std::string("command -v ") + tool).status != 0)
+                GTEST_SKIP() << tool << " is not installed (cmake, dpkg-dev, file)";
+        const CommandResult made = RunCommand("cd " + Quoted(VARNEL_BUILD_DIR) + " && cpack -G DEB -B " +
+                                              Quoted(m_dir / "cpack"));
+        ASSERT_EQ(made.status, 0) << made.output;
+        std::vector<fs::path> debs;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir / "cpack"))
+            if (entry.path().extension() == ".deb")
+                debs.push_back(entry.path());
+        ASSERT_EQ(debs.size(), 1u) << made.output;
+        m_deb = debs.front();
+        m_root = m_dir / "root";
+        const CommandResult extracted =
+            RunCommand("dpkg-deb -x " + Quoted(m_deb) + " " + Quoted(m_root));
+        ASSERT_EQ(extracted.status, 0) << extracted.output;
+    }
+
+    // A field of the package's control file, without its line end.
+    std::string Field(const std::string& name)
+    {
+        CommandResult field = RunCommand("dpkg-deb -f " + Quoted(m_deb) + " " + name);
+        EXPECT_EQ(field.status, 0) << field.output;
+        if (!field.output.empty() && field.output.back() == '\n')
+            field.output.pop_back();
+        return field.output;
+    }
+
+    fs::path m_deb;
+    fs::path m_root;
+};
+
+TEST_F(DebianPackage, HoldsTheProgramItsDesktopFilesAndWhatDebianWants)
+{
+    const fs::path program = m_root / "usr/bin/varnel";
+    struct stat info{};
+    ASSERT_EQ(stat(program.c_str(), &info), 0) << "no usr/bin/varnel";
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    const CommandResult sections = RunCommand("readelf -S -W " + Quoted(program));
+    ASSERT_EQ(sections.status, 0) << sections.output;
+    EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << "usr/bin/varnel is not stripped";
+    EXPECT_EQ(sections.output.find(".debug_"), std::string::npos) << "usr/bin/varnel has debug data";
+
+    for (const char* file :
+         {"usr/share/applications/varnel.desktop", "usr/share/icons/hicolor/16x16/apps/varnel.png",
+          "usr/share/icons/hicolor/24x24/apps/varnel.png", "usr/share/icons/hicolor/32x32/apps/varnel.png",
+          "usr/share/icons/hicolor/48x48/apps/varnel.png", "usr/share/icons/hicolor/scalable/apps/varnel.svg",
+          "usr/share/metainfo/invalid.varnel.Varnel.metainfo.xml", "usr/share/man/man1/varnel.1.gz",
+          "usr/share/doc/varnel/copyright", "usr/share/doc/varnel/changelog.Debian.gz"})
+        EXPECT_TRUE(fs::is_regular_file(m_root / file)) << file << " is missing";
+
+    // Debian wants them gzipped with no file name and no time stamp in
+    // the header: the flags byte without FNAME, a zero MTIME.
+    for (const char* file : {"usr/share/man/man1/varnel.1.gz", "usr/share/doc/varnel/changelog.Debian.gz"}) {
+        const std::string header = ReadFileStart(m_root / file, 8);
+        ASSERT_EQ(header.size(), 8u) << file;
+        EXPECT_EQ(header.substr(0, 3), std::string("\x1f\x8b\x08", 3)) << file << " is not gzip";
+        EXPECT_EQ(header[3] & 0x08, 0) << file << " holds a file name";
+        EXPECT_EQ(header.substr(4, 4), std::string(4, '\0')) << file << " holds a time stamp";
+    }
+    const CommandResult page = RunCommand("zcat " + Quoted(m_root / "usr/share/man/man1/varnel.1.gz"));
+    EXPECT_NE(page.output.find(".TH VARNEL 1"), std::string::npos) << page.output;
+    EXPECT_NE(page.output.find("varnel \\- hex viewer and in-place byte editor"), std::string::npos)
+        << page.output;
+    const CommandResult changelog =
+        RunCommand("zcat " + Quoted(m_root / "usr/share/doc/varnel/changelog.Debian.gz"));
+    const std::string version = Field("Version");
+    EXPECT_EQ(version.rfind(VARNEL_VERSION "-", 0), 0u) << version;
+    EXPECT_EQ(Field("Package"), "varnel");
+    EXPECT_EQ(changelog.output.rfind("varnel (" + version + ") ", 0), 0u)
+        << "the changelog's first entry is not this version:\n" << changelog.output;
+    const std::string copyright = ReadFileStart(m_root / "usr/share/doc/varnel/copyright", 1 << 16);
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_NE(copyright.find("\nLicense: MIT\n"), std::string::npos);
+}
+
+TEST_F(DebianPackage, PassesTheDesktopAppStreamAndLintianChecks)
+{
+    if (RunCommand("command -v desktop-file-validate && command -v appstreamcli && command -v lintian")
+            .status != 0)
+        GTEST_SKIP() << "desktop-file-validate, appstreamcli or lintian is not installed "
+                        "(desktop-file-utils, appstream, lintian)";
+    const CommandResult desktop =
+        RunCommand("desktop-file-validate " + Quoted(m_root / "usr/share/applications/varnel.desktop"));
+    EXPECT_EQ(desktop.status, 0) << desktop.output;
+    EXPECT_EQ(desktop.output.find("error"), std::string::npos) << desktop.output;
+    const CommandResult appstream = RunCommand(
+        "appstreamcli validate --no-net " + Quoted(m_root / "usr/share/metainfo/invalid.varnel.Varnel.metainfo.xml"));
+    EXPECT_EQ(appstream.status, 0) << appstream.output;
+    // The metadata with the desktop entry and icons it names, as installed.
+    const CommandResult tree = RunCommand("appstreamcli validate-tree --no-net " + Quoted(m_root));
+    EXPECT_EQ(tree.status, 0) << tree.output;
+    // Only errors fail; packaging/Packaging.cmake tells why the warnings left are there.
+    const CommandResult lintian = RunCommand("lintian --fail-on error " + Quoted(m_deb));
+    EXPECT_EQ(lintian.status, 0) << lintian.output;
+    EXPECT_EQ(lintian.output.find("\nE: "), std::string::npos) << lintian.output;
+}
+
+TEST_F(DebianPackage, TheExtractedProgramShowsItsWindow)
+{
+    StartAndWaitForPaint({.program = (m_root / "usr/bin/varnel").string()});
+    EXPECT_EQ(m_main.width, CLIENT_WIDTH);
+    EXPECT_GT(m_main.height, CLIENT_HEIGHT) << "no menu bar above the client area";
+    EXPECT_TRUE(m_program.Running());
+}
+
+TEST_F(DebianPackage, DependsOnItsSharedLibrariesAndCanBeInstalledHere)
+{
+    const std::string depends = Field("Depends");
+    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from " << depends;
+    if (RunCommand("command -v apt-get").status != 0)
+        GTEST_SKIP() << "apt-get is not here to try the Depends";
+    const CommandResult simulated = RunCommand("apt-get install --simulate -q " + Quoted(m_deb));
+    EXPECT_EQ(simulated.status, 0) << simulated.output;
+    EXPECT_NE(simulated.output.find("Inst varnel"), std::string::npos) << simulated.output;
+}
+
+}  // namespace
