@@ -9,6 +9,8 @@
 // 64 GiB sparse file. The second floor, the flush of the whole window with
 // nothing painted, is mainwnd_bench's, run on the same X server.
 //   xvfb_bench [CYCLES]   (default 100)
+// With XVFB_BENCH_PROFILE=FILE set, perf records the program's Page Downs
+// (call graphs by DWARF) into FILE.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -328,7 +330,16 @@ int main(int argc, char** argv)
     const long rssOpen = ResidentKiB(s.Pid());
 
     double ticksPageDown = 0, ticksIgnored = 0;
+    ChildProcess profiler;
+    if (const char* profile = std::getenv("XVFB_BENCH_PROFILE")) {
+        s.WaitIdle();
+        profiler.Start({"perf", "record", "-q", "-F", "4000", "--call-graph", "dwarf", "-o", profile, "-p",
+                        std::to_string(s.Pid())},
+                       {});
+        Sleep(1000);
+    }
     const double pageDown = PerPress(s, "Next", &ticksPageDown);
+    profiler.Stop(20000);
     const double ignored = PerPress(s, "F9", &ticksIgnored);
     // The presses really moved the view: a byte typed at the top left
     // lands 400 pages on.

@@ -366,13 +366,20 @@ TEST_F(NoDisplayRun, AnotherAccountReachesNeitherTheSocketNorTheDisplay)
 TEST_F(NoDisplayRun, StoppingTheScriptEndsTheServerAndRemovesItsFolder)
 {
     const fs::path folder = fs::path(m_socket).parent_path();
-    const std::string xSocket = "/tmp/.X11-unix/X" + m_display.substr(1);
+    // The lock names the server; once it is gone another test's server may
+    // take the same display number at once, so its socket proves nothing.
+    const std::string xLock = "/tmp/.X" + m_display.substr(1) + "-lock";
+    const auto lockHolder = [&] {
+        const std::string text = ReadAll(xLock);
+        return text.find_first_of("0123456789") == std::string::npos ? -1 : std::stoi(text);
+    };
     ASSERT_TRUE(fs::exists(folder));
-    ASSERT_TRUE(fs::exists(xSocket));
+    const int server = lockHolder();
+    ASSERT_GT(server, 0) << xLock << " names no server";
     EXPECT_TRUE(StopScript()) << "scripts/run did not end on SIGTERM";
     EXPECT_TRUE(m_leftovers.empty()) << m_leftovers.size() << " of its processes outlived it";
     EXPECT_FALSE(fs::exists(folder)) << folder << " is left behind";
-    EXPECT_FALSE(fs::exists(xSocket)) << "the X server is still up";
+    EXPECT_NE(lockHolder(), server) << "the X server is still up";
 }
 
 }  // namespace
