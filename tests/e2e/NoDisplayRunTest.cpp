@@ -366,20 +366,20 @@ TEST_F(NoDisplayRun, AnotherAccountReachesNeitherTheSocketNorTheDisplay)
 TEST_F(NoDisplayRun, StoppingTheScriptEndsTheServerAndRemovesItsFolder)
 {
     const fs::path folder = fs::path(m_socket).parent_path();
-    // The lock names the server; once it is gone another test's server may
-    // take the same display number at once, so its socket proves nothing.
-    const std::string xLock = "/tmp/.X" + m_display.substr(1) + "-lock";
-    const auto lockHolder = [&] {
-        const std::string text = ReadAll(xLock);
-        return text.find_first_of("0123456789") == std::string::npos ? -1 : std::stoi(text);
-    };
+    // The server by its process, not by its socket: once it is gone another
+    // test's server may take the same display number at once.
+    pid_t server = -1;
+    for (const pid_t pid : ProcessGroup(m_script))
+        if (CommandLine(pid).rfind("Xvnc", 0) == 0 || CommandLine(pid).find("/Xvnc") != std::string::npos)
+            server = pid;
     ASSERT_TRUE(fs::exists(folder));
-    const int server = lockHolder();
-    ASSERT_GT(server, 0) << xLock << " names no server";
+    ASSERT_GT(server, 0) << "no Xvnc among the script's processes";
     EXPECT_TRUE(StopScript()) << "scripts/run did not end on SIGTERM";
     EXPECT_TRUE(m_leftovers.empty()) << m_leftovers.size() << " of its processes outlived it";
     EXPECT_FALSE(fs::exists(folder)) << folder << " is left behind";
-    EXPECT_NE(lockHolder(), server) << "the X server is still up";
+    const std::string stat = ReadAll("/proc/" + std::to_string(server) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    EXPECT_TRUE(name == std::string::npos || stat.compare(name + 1, 3, " Z ") == 0) << "the X server is still up";
 }
 
 }  // namespace
