@@ -1,16 +1,26 @@
-// Page Down from the key event to the flushed image: the key goes in
-// through the dialog's surface and the event loop runs until the surface
-// has been flushed once.
+// Page Down and a typed hex digit, from the key event to the flushed
+// image: the key goes in through the dialog's surface and the event loop
+// runs until the surface has been flushed. Each is measured twice: in a
+// hot loop, and at a user's pace (a pause between presses, as key repeat
+// gives), which leaves the caches as cold as real use does. Beside them
+// the floors: a key the window ignores, and the flush alone.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "GridBenchSupport.h"
+#include "mainwnd/ByteGridLayout.h"
 #include "platform/testing/PlatformTesting.h"
 
 namespace {
+
+constexpr auto kPace = std::chrono::milliseconds(12);
 
 double Percentile(std::vector<double> v, double p)
 {
@@ -18,47 +28,159 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
-void BM_PageDownToFlushedImage(benchmark::State& state)
+void Report(benchmark::State& state, const std::vector<double>& ms)
 {
-    StartLayerForBench();
-    // 4 MiB of varied bytes, so every page sets new texts.
-    BenchFile file(4u << 20, 4u << 20);
+    if (ms.empty())
+        return;
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p95_ms"] = Percentile(ms, 0.95);
+    state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
+}
+
+// The dialog with 4 MiB of varied bytes open, so every page sets new texts.
+struct OpenGrid {
+    OpenGrid() : file(4u << 20, 4u << 20)
+    {
+        StartLayerForBench();
+        ok = dlg.CreateModeless() && OpenInDialog(dlg, file.Path());
+    }
+    ~OpenGrid()
+    {
+        dlg.CloseState();
+        dlg.DestroyWindow();
+    }
+    BenchFile file;
     CByteGridDlg dlg;
-    if (!dlg.CreateModeless() || !OpenInDialog(dlg, file.Path())) {
+    bool ok = false;
+};
+
+// Times one step from its input to the end of the event loop's work.
+template <typename Step>
+double Timed(benchmark::State& state, Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    platform_testing::ProcessEvents();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    return seconds * 1e3;
+}
+
+void PageDown(benchmark::State& state, bool paced)
+{
+    OpenGrid grid;
+    CByteGridDlg& dlg = grid.dlg;
+    if (!grid.ok) {
         state.SkipWithError("cannot open the dialog or the file");
         return;
     }
     std::vector<double> ms;
     for (auto _ : state) {
+        if (paced)
+            std::this_thread::sleep_for(kPace);
         const int flushes = platform_testing::FlushCount(&dlg);
         const ULONGLONG before = dlg.m_viewOffset;
-        const auto start = std::chrono::steady_clock::now();
-        platform_testing::Key(&dlg, VK_NEXT);
-        platform_testing::ProcessEvents();
-        const auto stop = std::chrono::steady_clock::now();
+        ms.push_back(Timed(state, [&] { platform_testing::Key(&dlg, VK_NEXT); }));
         if (dlg.m_viewOffset != before + PAGE_STEP || platform_testing::FlushCount(&dlg) <= flushes) {
             state.SkipWithError("Page Down did not move the page and flush the image");
             break;
         }
-        const double seconds = std::chrono::duration<double>(stop - start).count();
-        state.SetIterationTime(seconds);
-        ms.push_back(seconds * 1e3);
         if (dlg.m_viewOffset + 2 * PAGE_SIZE >= dlg.m_fileLength) {
-            state.PauseTiming();
             platform_testing::Key(&dlg, VK_HOME);
             platform_testing::ProcessEvents();
-            state.ResumeTiming();
         }
     }
-    if (!ms.empty()) {
-        state.counters["median_ms"] = Percentile(ms, 0.5);
-        state.counters["p95_ms"] = Percentile(ms, 0.95);
-        state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
-    }
-    dlg.CloseState();
-    dlg.DestroyWindow();
+    Report(state, ms);
 }
+
+void BM_PageDownToFlushedImage(benchmark::State& state) { PageDown(state, false); }
 BENCHMARK(BM_PageDownToFlushedImage)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PageDownAtPace(benchmark::State& state) { PageDown(state, true); }
+BENCHMARK(BM_PageDownAtPace)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// A hex digit typed over the selected digits of a hex cell, from the key
+// to the byte in the file and the cell repainted and flushed. The cell
+// under the mouse is selected again before each digit, untimed.
+void BM_TypedHexDigitAtPace(benchmark::State& state)
+{
+    OpenGrid grid;
+    CByteGridDlg& dlg = grid.dlg;
+    const int fd = open(grid.file.Path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (!grid.ok || fd < 0) {
+        state.SkipWithError("cannot open the dialog or the file");
+        return;
+    }
+    constexpr int kRow = 3;
+    std::vector<double> ms;
+    long area = 0;
+    unsigned turn = 0;
+    for (auto _ : state) {
+        const int column = int(turn % GRID_COLS);
+        const int digit = int(1 + turn % 9);
+        ++turn;
+        const RECT cell = CharCellRect(dlg.m_gridOrigin, column, kRow);
+        platform_testing::MouseMove(&dlg, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        platform_testing::ProcessEvents();
+        std::this_thread::sleep_for(kPace);
+        const char text[2] = {char('0' + digit), 0};
+        const int flushes = platform_testing::FlushCount(&dlg);
+        ms.push_back(Timed(state, [&] { platform_testing::Key(&dlg, UINT('0' + digit), text); }));
+        unsigned char byte = 0;
+        const off_t at = off_t(dlg.m_viewOffset + kRow * GRID_COLS + column);
+        if (pread(fd, &byte, 1, at) != 1 || byte != digit || platform_testing::FlushCount(&dlg) <= flushes) {
+            state.SkipWithError("the digit did not reach the file and the screen");
+            break;
+        }
+        area = std::max(area, platform_testing::LastFlushArea(&dlg));
+    }
+    close(fd);
+    Report(state, ms);
+    state.counters["flushed_px"] = double(area);
+    state.counters["cell_px"] = double(HEX_CELL_WIDTH * CELL_HEIGHT);
+}
+BENCHMARK(BM_TypedHexDigitAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Floor: a key the window ignores (F9): it goes the whole road in,
+// through PreTranslateMessage to the focused window, and nothing repaints.
+void BM_FloorIgnoredKeyAtPace(benchmark::State& state)
+{
+    OpenGrid grid;
+    if (!grid.ok) {
+        state.SkipWithError("cannot open the dialog or the file");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(kPace);
+        ms.push_back(Timed(state, [&] { platform_testing::Key(&grid.dlg, VK_F1 + 8); }));
+    }
+    Report(state, ms);
+}
+BENCHMARK(BM_FloorIgnoredKeyAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Floor: the flush of the whole window with nothing painted.
+void BM_FloorWholeFlushAtPace(benchmark::State& state)
+{
+    OpenGrid grid;
+    if (!grid.ok) {
+        state.SkipWithError("cannot open the dialog or the file");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(kPace);
+        const int flushes = platform_testing::FlushCount(&grid.dlg);
+        ms.push_back(Timed(state, [&] { platform_testing::FlushWhole(&grid.dlg); }));
+        if (platform_testing::FlushCount(&grid.dlg) <= flushes) {
+            state.SkipWithError("no flush");
+            break;
+        }
+    }
+    Report(state, ms);
+    state.counters["flushed_px"] = double(platform_testing::LastFlushArea(&grid.dlg));
+}
+BENCHMARK(BM_FloorWholeFlushAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Resident memory with a small file open, then with a 16 GiB sparse file
 // open and paged through: one page is held whatever the file's size.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -16,6 +17,15 @@
 using namespace platform_internal;
 
 namespace {
+
+// One icon provider for every Open dialog: each dialog's own provider
+// leaves its file and folder icons behind when the dialog goes, a few
+// kilobytes each time; a shared one makes them once.
+QFileIconProvider* SharedIconProvider()
+{
+    static auto* provider = new QFileIconProvider;
+    return provider;
+}
 
 QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
 
@@ -60,9 +70,11 @@ std::intptr_t CFileDialog::DoModal()
     }
     // On the heap: the owner's widget may go while the dialog runs, and
     // takes the dialog with it.
+    NoteResidentPagesBeforeDialog();
     QPointer<OpenDialog> guard = new OpenDialog(OwnerWidgetOf(modal.Handle()));
     QFileDialog& dialog = *guard;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(SharedIconProvider());
     dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Without "must exist" a typed name is returned as it is.
     dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -76,5 +88,6 @@ std::intptr_t CFileDialog::DoModal()
         result = IDOK;
     }
     delete guard.data();
+    ReleaseDialogLeftovers();
     return result;
 }

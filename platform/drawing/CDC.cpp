@@ -2,16 +2,29 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 
+#include "platform/drawing/DeferredPaint.h"
 #include "platform/public/CFont.h"
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
 #include "platform/window/Layer.h"
 
 using namespace platform_internal;
+
+namespace platform_internal {
+
+struct DcAccess {
+    static DeferredPaint*& Deferred(CDC& dc) { return dc.m_deferred; }
+    static void Draw(CDC& dc);
+    static void Replay(CDC& dc, const DeferredOp& op);
+};
+
+}  // namespace platform_internal
 
 namespace {
 
@@ -23,11 +36,223 @@ QString DisplayText(LPCTSTR text, int count)
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+// Paints nest (a paint may send a message that paints another window), so
+// the records form a stack; each keeps its room from paint to paint.
+constexpr int kMaxDepth = 8;
+DeferredPaint g_records[kMaxDepth];
+int g_depth = 0;
+
+struct TextState {
+    COLORREF textColor;
+    COLORREF bkColor;
+    int bkMode;
+    HFONT font;
+};
+
+int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const RECT* rect, UINT format);
+
+}  // namespace
+
+namespace platform_internal {
+
+bool DeferPaint(CDC& dc, QPainter* painter, QImage* image, POINT origin, int width, int height)
+{
+    if (g_depth == kMaxDepth || width <= 0 || height <= 0)
+        return false;
+    DeferredPaint& d = g_records[g_depth++];
+    d.painter = painter;
+    d.image = image;
+    d.origin = origin;
+    d.dpr = image->devicePixelRatio();
+    d.key = CellKey{};
+    d.key.width = std::uint16_t(width);
+    d.key.height = std::uint16_t(height);
+    d.count = 0;
+    d.drawn = d.copied = d.coversAll = false;
+    d.keep = true;
+    DcAccess::Deferred(dc) = &d;
+    return true;
+}
+
+bool IsDeferred(const CDC& dc) { return DcAccess::Deferred(const_cast<CDC&>(dc)) != nullptr; }
+
+void DcAccess::Draw(CDC& dc)
+{
+    DeferredPaint* d = dc.m_deferred;
+    if (!d || d->drawn)
+        return;
+    d->drawn = true;
+    QPainter* p = d->painter;
+    p->save();
+    p->setClipRect(QRect(d->origin.x, d->origin.y, d->key.width, d->key.height));
+    p->translate(d->origin.x, d->origin.y);
+    dc.m_pPainter = p;
+    if (d->copied)
+        return;  // the picture is already there
+    for (int i = 0; i < d->count; ++i)
+        Replay(dc, d->ops[i]);
+}
+
+void DcAccess::Replay(CDC& dc, const DeferredOp& op)
+{
+    QPainter* p = dc.m_pPainter;
+    if (op.kind == DeferredOp::Fill) {
+        p->fillRect(QRect(op.rect.left, op.rect.top, op.rect.right - op.rect.left, op.rect.bottom - op.rect.top),
+                    ToQColor(op.color));
+        return;
+    }
+    const TextState st{op.color, op.bkColor, op.bkMode, op.font};
+    DrawTextNow(p, st, op.text, op.length, &op.rect, op.format);
+}
+
+void FinishDeferredPaint(CDC& dc)
+{
+    DeferredPaint* d = DcAccess::Deferred(dc);
+    if (!d)
+        return;
+    const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
+    if (!d->drawn && !d->copied) {
+        if (d->count == 0 || !DrawCellImage(d->key, *d->image, x, y))
+            DcAccess::Draw(dc);
+    }
+    if (d->drawn) {
+        if (d->keep && d->coversAll && d->count > 0)
+            KeepCellImage(d->key, *d->image, x, y, d->dpr);
+        d->painter->restore();
+    }
+    dc.m_pPainter = nullptr;
+    DcAccess::Deferred(dc) = nullptr;
+    --g_depth;
+}
+
+bool PaintFromCellImage(CDC& dc, const CellKey& key)
+{
+    DeferredPaint* d = DcAccess::Deferred(dc);
+    if (!d || d->drawn || d->copied || d->count != 0) {
+        if (d) {
+            d->keep = false;
+            DcAccess::Draw(dc);
+        }
+        return false;
+    }
+    const std::uint16_t w = d->key.width, h = d->key.height;
+    d->key = key;
+    d->key.width = w;
+    d->key.height = h;
+    const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
+    if (DrawCellImage(d->key, *d->image, x, y)) {
+        d->copied = true;
+        return true;
+    }
+    // Drawn by the caller; the count marks the record as worth keeping.
+    d->coversAll = true;
+    d->count = 1;
+    d->drawn = true;
+    QPainter* p = d->painter;
+    p->save();
+    p->setClipRect(QRect(d->origin.x, d->origin.y, w, h));
+    p->translate(d->origin.x, d->origin.y);
+    dc.m_pPainter = p;
+    return false;
+}
+
+}  // namespace platform_internal
+
+namespace {
+
+// The record has no room for what comes: draw what it holds, then go on
+// directly, and keep nothing.
+void StopDeferring(CDC& dc)
+{
+    DeferredPaint* d = DcAccess::Deferred(dc);
+    if (!d || d->drawn)
+        return;
+    d->keep = false;
+    DcAccess::Draw(dc);
+}
+
+int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const RECT* rect, UINT format)
+{
+    const QFontMetrics* fm = nullptr;
+    FontLine line;
+    const QFont& font = QtFontOf(st.font, &fm, &line);
+    const int lineHeight = line.ascent + line.descent;
+    if (!p)
+        return lineHeight;
+    QString s = DisplayText(text, count);
+    const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (p->font() != font)
+        p->setFont(font);
+    p->setPen(ToQColor(st.textColor));
+
+    if ((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) {
+        // A control character has no picture of its own: the faces draw
+        // some as blanks and others as boxes. All of them draw as blanks,
+        // so a page of zero bytes reads as empty rather than as a wall of
+        // boxes; the text itself keeps its bytes.
+        if (format & DT_SINGLELINE)
+            for (QChar& c : s)
+                if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+                    c = u' ';
+        QGlyphRun run;
+        int width = 0;
+        const bool simple = SimpleGlyphRun(st.font, s, &run, &width);
+        if (!simple)
+            width = fm->horizontalAdvance(s);
+        int x = box.left();
+        if (format & DT_CENTER)
+            x += (box.width() - width) / 2;
+        else if (format & DT_RIGHT)
+            x = box.right() + 1 - width;
+        int y = box.top();
+        if (format & DT_SINGLELINE) {
+            if (format & DT_VCENTER)
+                y += (box.height() - lineHeight) / 2;
+            else if (format & DT_BOTTOM)
+                y = box.bottom() + 1 - lineHeight;
+        }
+        const QRect extent(x, y, width, lineHeight);
+        const bool clip = !(format & DT_NOCLIP) && !box.contains(extent);
+        if (clip) {
+            p->save();
+            p->setClipRect(box, Qt::IntersectClip);
+        }
+        if (st.bkMode == OPAQUE && width > 0)
+            p->fillRect(extent, ToQColor(st.bkColor));
+        if (simple)
+            p->drawGlyphRun(QPointF(x, y + line.ascent), run);
+        else
+            p->drawText(QPoint(x, y + line.ascent), s);
+        if (clip)
+            p->restore();
+        return lineHeight;
+    }
+
+    int flags = Qt::TextWordWrap;
+    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= Qt::AlignTop;
+    if (format & DT_NOCLIP)
+        flags |= Qt::TextDontClip;
+    const QRect bound = fm->boundingRect(box, flags, s);
+    p->save();
+    if (!(format & DT_NOCLIP))
+        p->setClipRect(box, Qt::IntersectClip);
+    if (st.bkMode == OPAQUE)
+        p->fillRect(bound, ToQColor(st.bkColor));
+    p->drawText(box, flags, s);
+    p->restore();
+    return bound.height();
+}
+
 }  // namespace
 
 CDC::CDC() : m_pFont(StockFont()) { m_hDC = reinterpret_cast<HDC>(this); }
 
-CDC::~CDC() = default;
+CDC::~CDC()
+{
+    if (m_deferred)
+        FinishDeferredPaint(*this);
+}
 
 CDC* CDC::FromHandle(HDC hdc) { return reinterpret_cast<CDC*>(hdc); }
 
@@ -41,6 +266,24 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 {
     // As the reference framework does it: through the background colour.
     m_bkColor = color;
+    if (m_deferred && !m_deferred->drawn) {
+        DeferredPaint& d = *m_deferred;
+        if (!d.copied && d.count < DeferredPaint::kMaxOps) {
+            if (cx <= 0 || cy <= 0)
+                return;
+            DeferredOp& op = d.ops[d.count++];
+            op.kind = DeferredOp::Fill;
+            op.rect = RECT{x, y, x + cx, y + cy};
+            op.color = color;
+            if (d.count == 1)
+                d.coversAll = x <= 0 && y <= 0 && x + cx >= d.key.width && y + cy >= d.key.height;
+            d.key.Append(op.kind);
+            d.key.Append(op.rect);
+            d.key.Append(color);
+            return;
+        }
+        StopDeferring(*this);
+    }
     if (m_pPainter && cx > 0 && cy > 0)
         m_pPainter->fillRect(QRect(x, y, cx, cy), ToQColor(color));
 }
@@ -93,96 +336,54 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
         return 0;
     if (count < 0)
         count = int(std::strlen(text));
-    const QFontMetrics* fm = nullptr;
     const HFONT handle = m_pFont ? m_pFont->m_hObject : nullptr;
-    const QFont& font = QtFontOf(handle, &fm);
-    const int lineHeight = fm->ascent() + fm->descent();
-    if (!m_pPainter)
-        return lineHeight;
-    QString s = DisplayText(text, count);
-    const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    QPainter* p = m_pPainter;
-    if (p->font() != font)
-        p->setFont(font);
-    p->setPen(ToQColor(m_textColor));
-
-    if ((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) {
-        // A control character has no picture of its own: the faces draw
-        // some as blanks and others as boxes. All of them draw as blanks,
-        // so a page of zero bytes reads as empty rather than as a wall of
-        // boxes; the text itself keeps its bytes.
-        if (format & DT_SINGLELINE)
-            for (QChar& c : s)
-                if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
-                    c = u' ';
-        QGlyphRun run;
-        int width = 0;
-        const bool simple = SimpleGlyphRun(handle, s, &run, &width);
-        if (!simple)
-            width = fm->horizontalAdvance(s);
-        int x = box.left();
-        if (format & DT_CENTER)
-            x += (box.width() - width) / 2;
-        else if (format & DT_RIGHT)
-            x = box.right() + 1 - width;
-        int y = box.top();
-        if (format & DT_SINGLELINE) {
-            if (format & DT_VCENTER)
-                y += (box.height() - lineHeight) / 2;
-            else if (format & DT_BOTTOM)
-                y = box.bottom() + 1 - lineHeight;
+    const TextState st{m_textColor, m_bkColor, m_bkMode, handle};
+    if (m_deferred && !m_deferred->drawn) {
+        DeferredPaint& d = *m_deferred;
+        FontLine line;
+        // The face, not the handle: the labels' fonts are alike.
+        const QFont* face = &QtFontOf(handle, nullptr, &line);
+        const int lineHeight = line.ascent + line.descent;
+        if (!d.copied && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
+            DeferredOp& op = d.ops[d.count++];
+            op.kind = DeferredOp::Text;
+            op.rect = *rect;
+            op.color = m_textColor;
+            op.bkColor = m_bkColor;
+            op.bkMode = m_bkMode;
+            op.format = format;
+            op.font = handle;
+            op.length = count;
+            std::memcpy(op.text, text, std::size_t(count));
+            d.key.Append(op.kind);
+            d.key.Append(op.rect);
+            d.key.Append(format);
+            d.key.Append(face);
+            d.key.Append(m_textColor);
+            d.key.Append(m_bkColor);
+            d.key.Append(static_cast<unsigned char>(m_bkMode));
+            d.key.Append(static_cast<unsigned char>(count));
+            d.key.AppendBytes(text, std::size_t(count));
+            return lineHeight;
         }
-        const QRect extent(x, y, width, lineHeight);
-        const bool clip = !(format & DT_NOCLIP) && !box.contains(extent);
-        if (clip) {
-            p->save();
-            p->setClipRect(box, Qt::IntersectClip);
-        }
-        if (m_bkMode == OPAQUE && width > 0)
-            p->fillRect(extent, ToQColor(m_bkColor));
-        if (simple)
-            p->drawGlyphRun(QPointF(x, y + fm->ascent()), run);
-        else
-            p->drawText(QPoint(x, y + fm->ascent()), s);
-        if (clip)
-            p->restore();
-        return lineHeight;
+        StopDeferring(*this);
     }
-
-    int flags = Qt::TextWordWrap;
-    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= Qt::AlignTop;
-    if (format & DT_NOCLIP)
-        flags |= Qt::TextDontClip;
-    const QRect bound = fm->boundingRect(box, flags, s);
-    p->save();
-    if (!(format & DT_NOCLIP))
-        p->setClipRect(box, Qt::IntersectClip);
-    if (m_bkMode == OPAQUE)
-        p->fillRect(bound, ToQColor(m_bkColor));
-    p->drawText(box, flags, s);
-    p->restore();
-    return bound.height();
+    return DrawTextNow(m_pPainter, st, text, count, rect, format);
 }
 
-QPainter* platform_internal::PainterOf(CDC* dc) { return dc ? dc->m_pPainter : nullptr; }
+QPainter* platform_internal::PainterOf(CDC* dc)
+{
+    if (!dc)
+        return nullptr;
+    StopDeferring(*dc);
+    return dc->m_pPainter;
+}
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
 {
     WindowRecord* rec = Record(wnd ? wnd->m_hWnd : nullptr);
-    if (!rec)
-        return;
-    const HWND hwnd = rec->handle;
-    m_begun = BeginPaint(rec, *this);
-    if (rec->erase) {
-        // Painting outside the layer's pass still erases first.
-        rec->erase = false;
-        CallWindow(hwnd, WM_ERASEBKGND, WPARAM(m_hDC), 0);
-        rec = Record(hwnd);
-        if (!rec)
-            return;
-    }
-    ValidateWindow(rec, nullptr);
+    if (rec)
+        m_begun = BeginWindowPaint(rec, *this);
 }
 
 CPaintDC::~CPaintDC()

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/window/Layer.h"
 
@@ -27,6 +28,9 @@ namespace {
 struct Face {
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
+    // Asked for by every text drawn; the toolkit resolves them anew each time.
+    int ascent = 0;
+    int descent = 0;
     QRawFont raw;
     struct Glyph {
         quint32 index = 0;
@@ -41,20 +45,36 @@ struct FontData {
     Face* face = nullptr;
 };
 
-std::unordered_map<HFONT, FontData*>& Fonts()
+// Handles are never reused: handle kFirstFont + 4 * (i + 1) is slot i,
+// null once deleted. Every text drawn finds its font here.
+constexpr std::uintptr_t kFirstFont = 0x20000;
+
+std::vector<FontData*>& Slots()
 {
-    static auto* fonts = new std::unordered_map<HFONT, FontData*>;
-    return *fonts;
+    static auto* table = new std::vector<FontData*>;
+    return *table;
 }
 
-std::uintptr_t g_nextFont = 0x20000;
+FontData** SlotOf(HFONT font)
+{
+    const auto h = reinterpret_cast<std::uintptr_t>(font);
+    std::vector<FontData*>& table = Slots();
+    if (h <= kFirstFont || (h & 3) != 0 || (h - kFirstFont) / 4 > table.size())
+        return nullptr;
+    FontData** slot = &table[(h - kFirstFont) / 4 - 1];
+    return *slot ? slot : nullptr;
+}
+
+FontData* Find(HFONT font)
+{
+    FontData** slot = SlotOf(font);
+    return slot ? *slot : nullptr;
+}
 
 HFONT Register(FontData* data)
 {
-    g_nextFont += 4;
-    HFONT h = reinterpret_cast<HFONT>(g_nextFont);
-    Fonts()[h] = data;
-    return h;
+    Slots().push_back(data);
+    return reinterpret_cast<HFONT>(kFirstFont + 4 * Slots().size());
 }
 
 int CellHeight(const QFont& f)
@@ -136,6 +156,8 @@ Face* FaceFor(const LOGFONT& lf)
         face = new Face;
         face->font = MakeFont(lf);
         face->metrics = std::make_unique<QFontMetrics>(face->font);
+        face->ascent = face->metrics->ascent();
+        face->descent = face->metrics->descent();
         face->raw = QRawFont::fromFont(face->font);
     }
     return face;
@@ -147,9 +169,7 @@ Face* FaceOfHandle(HFONT font)
 {
     FontData* d = nullptr;
     if (font) {
-        auto it = Fonts().find(font);
-        if (it != Fonts().end())
-            d = it->second;
+        d = Find(font);
     }
     if (!d) {
         StockFont();
@@ -186,11 +206,13 @@ CFont* StockFont()
     return font;
 }
 
-const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics)
+const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line)
 {
     Face* face = FaceOfHandle(font);
     if (metrics)
         *metrics = face->metrics.get();
+    if (line)
+        *line = FontLine{face->ascent, face->descent};
     return face->font;
 }
 
@@ -241,8 +263,8 @@ CFont* CFont::FromHandle(HFONT font)
 {
     if (!font)
         return nullptr;
-    auto it = Fonts().find(font);
-    return it == Fonts().end() ? nullptr : it->second->owner;
+    FontData* d = Find(font);
+    return d ? d->owner : nullptr;
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* logFont)
@@ -261,12 +283,11 @@ BOOL CFont::DeleteObject()
 {
     if (!m_hObject)
         return FALSE;
-    auto it = Fonts().find(m_hObject);
-    if (it != Fonts().end()) {
-        if (it->second == StockData())
+    if (FontData** slot = SlotOf(m_hObject)) {
+        if (*slot == StockData())
             return FALSE;
-        delete it->second;
-        Fonts().erase(it);
+        delete *slot;
+        *slot = nullptr;
     }
     m_hObject = nullptr;
     return TRUE;
@@ -274,9 +295,9 @@ BOOL CFont::DeleteObject()
 
 int CFont::GetLogFont(LOGFONT* logFont) const
 {
-    auto it = Fonts().find(m_hObject);
-    if (!logFont || !m_hObject || it == Fonts().end())
+    FontData* d = Find(m_hObject);
+    if (!logFont || !d)
         return 0;
-    *logFont = it->second->logFont;
+    *logFont = d->logFont;
     return int(sizeof(LOGFONT));
 }

@@ -9,6 +9,11 @@ class CFont;
 class CWnd;
 class QPainter;
 
+namespace platform_internal {
+struct DcAccess;
+struct DeferredPaint;
+}  // namespace platform_internal
+
 class CDC {
 public:
     CDC();
@@ -38,6 +43,10 @@ public:
     QPainter* m_pPainter = nullptr;
 
 private:
+    friend struct platform_internal::DcAccess;
+    // While a small window paints its whole client area, the drawing is
+    // held here and becomes a copy of a kept picture when one matches.
+    platform_internal::DeferredPaint* m_deferred = nullptr;
     COLORREF m_bkColor = 0xFFFFFF;
     COLORREF m_textColor = 0x000000;
     int m_bkMode = OPAQUE;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/drawing/DeferredPaint.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/WindowClass.h"
@@ -158,26 +159,49 @@ int EditLayout::Ascent() const
 
 void PaintEdit(CDC* dc, const EditState& state, DWORD style, bool enabled, const RECT& client)
 {
-    QPainter* p = PainterOf(dc);
-    if (p == nullptr)
+    if (dc == nullptr)
         return;
+    const EditModel& model = state.model;
+    const bool active = enabled && state.focused;
+    // Everything that places a pixel, taken from the state itself, so a
+    // cell shown before is copied without laying its text out. The font
+    // handle names one font for good.
+    if (IsDeferred(*dc) && std::size_t(model.Length()) <= EditFont::kShortText) {
+        const bool selected = active && model.HasSelection();
+        CellKey key;
+        key.Append('E');
+        key.Append(state.font);
+        key.Append(style & (ES_CENTER | ES_RIGHT));
+        key.Append(state.scrollX);
+        key.Append(enabled);
+        key.Append(active);
+        key.Append(selected ? model.SelStart() : -1);
+        key.Append(selected ? model.SelEnd() : -1);
+        key.Append(active && state.caretOn ? model.Caret() : -1);
+        key.Append(static_cast<unsigned char>(model.Length()));
+        key.AppendBytes(model.Text().data(), model.Text().size());
+        if (PaintFromCellImage(*dc, key))
+            return;
+    }
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     const EditLayout layout(state, style, width);
     const EditFont& font = EditFontOf(state.font);
-    const EditModel& model = state.model;
+    const int lineHeight = layout.LineHeight();
+    const int top = std::max(0, (height - lineHeight) / 2);
+    const std::string utf8 = model.DisplayPrefix(model.Length());
+    QPainter* p = PainterOf(dc);
+    if (p == nullptr)
+        return;
 
     p->save();
     p->fillRect(0, 0, width, height, SysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
     p->setFont(font.font);
     const QColor textColor = SysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    // The line is centred in the height: in a grid cell (16 pixels, a
-    // 12 pixel font) that puts the baseline where the system draws it,
-    // while a line at the very top looks lifted. A taller line starts at
-    // the top.
-    const int lineHeight = layout.LineHeight();
-    const int top = std::max(0, (height - lineHeight) / 2);
-    const std::string utf8 = model.DisplayPrefix(model.Length());
+    // The line is centred in the height (top, above): in a grid cell (16
+    // pixels, a 12 pixel font) that puts the baseline where the system
+    // draws it, while a line at the very top looks lifted. A taller line
+    // starts at the top.
     const EditFont::Shaped* shaped = font.ShapedText(utf8);
     const QString text = shaped != nullptr ? QString() : ToQString(utf8);
     auto drawText = [&] {
@@ -189,7 +213,6 @@ void PaintEdit(CDC* dc, const EditState& state, DWORD style, bool enabled, const
     p->setPen(textColor);
     drawText();
 
-    const bool active = enabled && state.focused;
     if (active && model.HasSelection()) {
         const int x0 = layout.CaretX(model.SelStart());
         const int x1 = layout.CaretX(model.SelEnd());

@@ -15,7 +15,11 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: {
         CDC dc;
-        if (BeginPaint(rec, dc)) {
+        if (BeginWindowPaint(rec, dc)) {
+            if (!(rec = Record(hwnd))) {
+                EndPaint(nullptr, dc);
+                return 0;
+            }
             RECT client = ClientRectOf(rec);
             dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
             dc.SetBkMode(TRANSPARENT);
@@ -25,7 +29,6 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             dc.DrawText(rec->text, &client, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
             EndPaint(rec, dc);
         }
-        ValidateWindow(rec, nullptr);
         return 0;
     }
     case WM_ERASEBKGND:

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/public/CWnd.h"
+#include "platform/drawing/CellImages.h"
 #include "platform/accessibility/Accessible.h"
 #include "platform/window/Layer.h"
 
@@ -229,7 +230,22 @@ bool SaveSurface(CWnd* topLevel, const char* pngPath)
 
 int FlushCount(CWnd* topLevel) { return TopFlushCount(TopOf(topLevel)); }
 
+long LastFlushArea(CWnd* topLevel) { return TopLastFlushArea(TopOf(topLevel)); }
+
+void FlushWhole(CWnd* topLevel)
+{
+    WindowRecord* top = TopOf(topLevel);
+    if (top)
+        RequestFlush(top, ClientRectOf(top));
+}
+
 int TimerObjectCount() { return platform_internal::TimerObjectCount(); }
+
+void SetCellImagesEnabled(bool enabled) { platform_seam::CellImagesOff() = !enabled; }
+
+std::size_t KeptCellImageBytes() { return CellImageBytes(); }
+
+std::size_t KeptCellImageBudget() { return CellImageBudget(); }
 
 void CloseWindow(CWnd* topLevel)
 {

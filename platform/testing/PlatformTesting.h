@@ -4,6 +4,7 @@
 // not use this header.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,16 @@ int SurfaceHeight(CWnd* topLevel);
 bool SaveSurface(CWnd* topLevel, const char* pngPath);
 // How many times the surface has been flushed to the screen.
 int FlushCount(CWnd* topLevel);
+// The area, in pixels of the client area, that the last flush sent.
+long LastFlushArea(CWnd* topLevel);
+// Asks for a flush of the whole surface with nothing painted (the floor
+// under every paint that reaches the screen).
+void FlushWhole(CWnd* topLevel);
+// Kept pictures of cells: off, every paint draws (a reference); their
+// memory now and the bound on it at a device pixel ratio of 1.
+void SetCellImagesEnabled(bool enabled);
+std::size_t KeptCellImageBytes();
+std::size_t KeptCellImageBudget();
 // The toolkit timer objects behind window timers, those waiting for their
 // deletion included.
 int TimerObjectCount();

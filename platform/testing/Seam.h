@@ -16,6 +16,8 @@ using MessageBoxHook = std::function<int(const CString& text, const CString& cap
 using FileDialogHook = std::function<int(CString& pathName)>;
 
 MessageBoxHook& MessageBoxStandIn();
+// True while kept cell pictures are not used: every paint draws.
+bool& CellImagesOff();
 FileDialogHook& FileDialogStandIn();
 
 // The kinds of system call of the file layer that a test can make fail.

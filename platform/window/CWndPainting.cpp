@@ -46,11 +46,8 @@ BOOL CWnd::RedrawWindow(const RECT* rectUpdate, void*, UINT flags)
         rec->erase = false;
     if (flags & RDW_UPDATENOW) {
         if (flags & RDW_NOCHILDREN) {
-            if (rec->invalid && IsShowing(rec)) {
-                const HWND root = RootOf(rec)->handle;
+            if (rec->invalid && IsShowing(rec))
                 PaintOne(rec);
-                RequestFlush(Record(root));
-            }
         } else {
             UpdateNow(rec);
         }

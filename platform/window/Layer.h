@@ -69,9 +69,14 @@ void UpdateNow(WindowRecord* rec);
 // Paints every invalid showing window of every top-level, then asks each
 // changed surface for its one flush.
 void PaintPass();
-// Sets up dc to draw into rec's client area (clipped); false when rec has
-// no image to draw into. EndPaint undoes it.
+// Sets up dc to draw into rec's client area (clipped to its update region
+// while it is invalid); false when rec has no image to draw into. EndPaint
+// undoes it.
 bool BeginPaint(WindowRecord* rec, CDC& dc);
+// BeginPaint as a window procedure calls it: set up, then the erase when
+// one is due (WM_ERASEBKGND with dc, clipped like the paint), then the
+// update region validated.
+bool BeginWindowPaint(WindowRecord* rec, CDC& dc);
 void EndPaint(WindowRecord* rec, CDC& dc);
 
 // ---- Surface.cpp: the toolkit side of top-level windows.
@@ -87,12 +92,17 @@ void SetTopModal(WindowRecord* rec, bool modal);
 void SetTopIcon(WindowRecord* rec);
 void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
 QPainter* TopPainter(WindowRecord* top);
+// Asks for the surface to reach the screen at the next turn: the whole of
+// it, or the part that changed (surface coordinates).
 void RequestFlush(WindowRecord* top);
+void RequestFlush(WindowRecord* top, const RECT& changed);
 bool FlushPending(WindowRecord* top);
 QImage* TopImage(WindowRecord* top);
 QWidget* TopWidget(WindowRecord* top);
 QWidget* SurfaceWidget(WindowRecord* top);
 int TopFlushCount(WindowRecord* top);
+// Pixels (client area units) that the last flush sent to the screen.
+long TopLastFlushArea(WindowRecord* top);
 // Gives a top-level window the keyboard again after a modal window owned
 // by it has gone: without a window manager nothing else does.
 void ReactivateTopLevel(HWND hwnd);
@@ -141,11 +151,21 @@ QIcon IconOf(HICON icon);
 // ---- CFont.cpp
 CFont* StockFont();
 // The toolkit font of a handle (the stock font for an unknown one), with
-// its metrics.
-const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics);
+// its metrics, resolved once per font.
+struct FontLine {
+    int ascent;
+    int descent;
+};
+const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line = nullptr);
 // The glyphs of a single-line text in the font's own face, placed one after
 // another from 0 on the baseline; false when the face lacks a character.
 bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
+
+// ---- DialogLeftovers.cpp
+// Notes what is resident before a toolkit dialog, and gives back, shortly
+// after it has gone, what it left behind.
+void NoteResidentPagesBeforeDialog();
+void ReleaseDialogLeftovers();
 
 // ---- accessibility/: what assistive technology is told about the windows.
 

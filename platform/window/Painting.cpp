@@ -1,12 +1,16 @@
 // Invalidation and painting: windows paint into their top-level window's
-// backing image, parents before children, each clipped to its own client
-// area (and its parent's), children excluded from their parent's painting.
+// backing image, parents before children, each clipped to its update
+// region within its client area (and its parent's), children excluded
+// from their parent's painting.
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "platform/drawing/DeferredPaint.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/Layer.h"
@@ -15,18 +19,15 @@ namespace platform_internal {
 
 namespace {
 
+// Above this many pixels a window is not a cell: its pictures are not kept.
+constexpr int kMaxCellArea = 4096;
+
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Intersect(const RECT& a, const RECT& b)
 {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
-}
-
-RECT Union(const RECT& a, const RECT& b)
-{
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
 }
 
 QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
@@ -45,17 +46,42 @@ QRect VisibleClient(const WindowRecord* rec)
     return clip;
 }
 
-void DrawFrame(WindowRecord* rec, QPainter* p)
+// Fills a rectangle of surface coordinates: straight into the pixels when
+// the ratio is whole (every edge on a pixel), else through the painter.
+void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
+{
+    const double dpr = image.devicePixelRatio();
+    if (!CellImagesUsable(dpr)) {
+        p->fillRect(r, QColor::fromRgb(rgb));
+        return;
+    }
+    const int s = int(dpr);
+    const QRect d = QRect(r.x() * s, r.y() * s, r.width() * s, r.height() * s) & image.rect();
+    for (int y = d.top(); y <= d.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + d.left(), d.width(), rgb | 0xFF000000u);
+}
+
+void DrawFrame(WindowRecord* rec, QPainter* p, QImage& image)
 {
     const QRect outer = ToQ(WindowRectInSurface(rec));
+    const QRect clip = VisibleClient(rec->parent);
     const COLORREF c = GetSysColor(COLOR_WINDOWFRAME);
-    const QColor color(GetRValue(c), GetGValue(c), GetBValue(c));
+    const QRgb rgb = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    const QRect sides[] = {
+        QRect(outer.left(), outer.top(), outer.width(), 1),
+        QRect(outer.left(), outer.bottom(), outer.width(), 1),
+        QRect(outer.left(), outer.top(), 1, outer.height()),
+        QRect(outer.right(), outer.top(), 1, outer.height()),
+    };
+    if (clip.contains(outer) && CellImagesUsable(image.devicePixelRatio())) {
+        for (const QRect& side : sides)
+            FillSurface(image, p, side, rgb);
+        return;
+    }
     p->save();
-    p->setClipRect(VisibleClient(rec->parent));
-    p->fillRect(QRect(outer.left(), outer.top(), outer.width(), 1), color);
-    p->fillRect(QRect(outer.left(), outer.bottom(), outer.width(), 1), color);
-    p->fillRect(QRect(outer.left(), outer.top(), 1, outer.height()), color);
-    p->fillRect(QRect(outer.right(), outer.top(), 1, outer.height()), color);
+    p->setClipRect(clip);
+    for (const QRect& side : sides)
+        p->fillRect(side, QColor::fromRgb(rgb));
     p->restore();
 }
 
@@ -66,30 +92,28 @@ void PaintOne(WindowRecord* rec)
     const HWND hwnd = rec->handle;
     WindowRecord* root = RootOf(rec);
     const HWND rootHandle = root->handle;
-    if (!TopPainter(root)) {
+    QPainter* painter = TopPainter(root);
+    if (!painter) {
         rec->invalid = rec->erase = false;
+        rec->update.Clear();
         return;
     }
+    const RECT area = WindowRectInSurface(rec);
     if (rec->HasBorder())
-        DrawFrame(rec, TopPainter(root));
-    if (rec->erase) {
-        rec->erase = false;
-        CDC dc;
-        if (BeginPaint(rec, dc)) {
-            CallWindow(hwnd, WM_ERASEBKGND, WPARAM(dc.m_hDC), 0);
-            EndPaint(rec, dc);
-        }
-    }
+        DrawFrame(rec, painter, *TopImage(root));
     unsigned before = 0;
     if (WindowRecord* r = Record(hwnd)) {
         before = r->invalidations;
+        // The erase, when one is due, comes from BeginPaint inside the paint.
         CallWindow(hwnd, WM_PAINT, 0, 0);
     }
     // A handler that did not validate is not asked again and again; but
     // what was invalidated while it painted is painted at the next pass.
-    if (WindowRecord* r = Record(hwnd); r && r->invalidations == before)
+    if (WindowRecord* r = Record(hwnd); r && r->invalidations == before) {
         r->invalid = r->erase = false;
-    RequestFlush(Record(rootHandle));
+        r->update.Clear();
+    }
+    RequestFlush(Record(rootHandle), area);
 }
 
 namespace {
@@ -126,12 +150,13 @@ void InvalidateTree(WindowRecord* rec)
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
 {
     const RECT client = ClientRectOf(rec);
-    RECT r = clientRect ? Intersect(*clientRect, client) : client;
+    const RECT r = clientRect ? Intersect(*clientRect, client) : client;
+    // A framed window with no client area still has its frame to draw.
     if (Empty(r) && !rec->HasBorder())
         return;
-    if (Empty(r))
-        r = RECT{0, 0, 0, 0};
-    rec->update = rec->invalid ? Union(rec->update, r) : r;
+    if (!rec->invalid)
+        rec->update.Clear();
+    rec->update.Add(r);
     rec->invalid = true;
     ++rec->invalidations;
     if (erase)
@@ -152,11 +177,11 @@ void ValidateWindow(WindowRecord* rec, const RECT* clientRect)
     if (!rec->invalid)
         return;
     if (clientRect) {
-        const RECT& u = rec->update;
-        const RECT& v = *clientRect;
-        if (!(v.left <= u.left && v.top <= u.top && v.right >= u.right && v.bottom >= u.bottom))
+        rec->update.Subtract(*clientRect);
+        if (!rec->update.IsEmpty())
             return;
     }
+    rec->update.Clear();
     rec->invalid = false;
     rec->erase = false;
 }
@@ -165,9 +190,7 @@ void UpdateNow(WindowRecord* rec)
 {
     if (!IsShowing(rec))
         return;
-    const HWND root = RootOf(rec)->handle;
     PaintTree(rec);
-    RequestFlush(Record(root));
 }
 
 void PaintPass()
@@ -180,37 +203,71 @@ void PaintPass()
 
 bool BeginPaint(WindowRecord* rec, CDC& dc)
 {
-    QPainter* p = TopPainter(RootOf(rec));
+    WindowRecord* root = RootOf(rec);
+    QPainter* p = TopPainter(root);
     if (!p)
         return false;
-    QRect clip = VisibleClient(rec);
+    const QRect visible = VisibleClient(rec);
     const POINT o = ClientOriginInSurface(rec);
-    if (rec->invalid && !Empty(rec->update))
-        clip &= ToQ(rec->update).translated(o.x, o.y);
-    p->save();
+    const RECT client = ClientRectOf(rec);
+    const QRect whole(o.x, o.y, client.right, client.bottom);
+    // Outside a paint (no update region) the whole client area is drawn.
+    const bool partial = rec->invalid && !rec->update.IsEmpty() && !rec->update.Covers(client);
     bool childInside = false;
     for (const WindowRecord* c : rec->children) {
-        if (c->Visible() && ToQ(WindowRectInSurface(c)).intersects(clip)) {
+        if (c->Visible() && ToQ(WindowRectInSurface(c)).intersects(visible)) {
             childInside = true;
             break;
         }
     }
-    if (childInside) {
-        QRegion region(clip);
+    QImage* image = TopImage(root);
+    if (!partial && !childInside && visible == whole && whole.width() * whole.height() <= kMaxCellArea &&
+        CellImagesUsable(image->devicePixelRatio()) && DeferPaint(dc, p, image, o, whole.width(), whole.height()))
+        return true;
+
+    p->save();
+    if (partial || childInside) {
+        QRegion region;
+        if (partial) {
+            for (const RECT& r : rec->update.Rects())
+                region += ToQ(r).translated(o.x, o.y);
+            region &= visible;
+        } else {
+            region = visible;
+        }
         for (const WindowRecord* c : rec->children)
             if (c->Visible())
                 region -= ToQ(WindowRectInSurface(c));
         p->setClipRegion(region);
     } else {
-        p->setClipRect(clip);
+        p->setClipRect(visible);
     }
     p->translate(o.x, o.y);
     dc.m_pPainter = p;
     return true;
 }
 
+bool BeginWindowPaint(WindowRecord* rec, CDC& dc)
+{
+    const HWND hwnd = rec->handle;
+    const bool begun = BeginPaint(rec, dc);
+    if (rec->erase) {
+        rec->erase = false;
+        CallWindow(hwnd, WM_ERASEBKGND, WPARAM(dc.m_hDC), 0);
+        rec = Record(hwnd);
+        if (!rec)
+            return begun;
+    }
+    ValidateWindow(rec, nullptr);
+    return begun;
+}
+
 void EndPaint(WindowRecord*, CDC& dc)
 {
+    if (IsDeferred(dc)) {
+        FinishDeferredPaint(dc);
+        return;
+    }
     if (dc.m_pPainter && dc.m_pPainter->isActive())
         dc.m_pPainter->restore();
     dc.m_pPainter = nullptr;

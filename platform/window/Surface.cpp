@@ -2,6 +2,7 @@
 // and the surface, which shows the backing image that every window of the
 // tree paints into, and turns the toolkit's input into layer input.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -180,7 +181,10 @@ struct TopLevel {
     QPainter painter;
     qreal dpr = 1.0;
     int flushes = 0;
+    long lastFlushArea = 0;
     bool flushPending = false;
+    // What changed in the image since the last flush (surface coordinates).
+    QRect damage;
 };
 
 namespace {
@@ -194,8 +198,12 @@ void Surface::paintEvent(QPaintEvent* e)
     if (top->painter.isActive())
         top->painter.end();
     QPainter p(this);
-    p.drawImage(e->rect(), top->image,
-                QRectF(e->rect().topLeft() * top->dpr, e->rect().size() * top->dpr));
+    long area = 0;
+    for (const QRect& r : e->region()) {
+        p.drawImage(r, top->image, QRectF(r.topLeft() * top->dpr, r.size() * top->dpr));
+        area += long(r.width()) * r.height();
+    }
+    top->lastFlushArea = area;
     ++top->flushes;
     top->flushPending = false;
 }
@@ -325,14 +333,68 @@ QPainter* TopPainter(WindowRecord* top)
     return &p;
 }
 
+namespace {
+
+// Posted once per turn in which a surface's image changed.
+const QEvent::Type kFlushEvent = QEvent::Type(QEvent::User + 0x563);
+
+struct FlushEvent : QEvent {
+    explicit FlushEvent(HWND h) : QEvent(kFlushEvent), hwnd(h) {}
+    HWND hwnd;
+};
+
+// Only what changed goes to the screen: a typed digit sends its cell, not
+// the window. Painted at once, so a request made after this one posts anew.
+void FlushDamage(HWND hwnd)
+{
+    WindowRecord* rec = Record(hwnd);
+    if (!rec || !rec->top)
+        return;
+    TopLevel* top = rec->top;
+    const QRect damage = top->damage & top->surface->rect();
+    top->damage = QRect();
+    if (damage.isEmpty() || !top->surface->isVisible()) {
+        top->flushPending = false;
+        return;
+    }
+    top->surface->repaint(damage);
+}
+
+class FlushRequests : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kFlushEvent)
+            return QObject::event(e);
+        FlushDamage(static_cast<FlushEvent*>(e)->hwnd);
+        return true;
+    }
+};
+
+FlushRequests* TheFlushRequests()
+{
+    static auto* requests = new FlushRequests;
+    return requests;
+}
+
+}  // namespace
+
 void RequestFlush(WindowRecord* top)
 {
-    if (!top || !top->top || top->top->flushPending || !top->top->widget)
+    if (top && top->top)
+        RequestFlush(top, RECT{0, 0, top->top->surface->width(), top->top->surface->height()});
+}
+
+void RequestFlush(WindowRecord* top, const RECT& changed)
+{
+    if (!top || !top->top || !top->top->widget || !top->top->widget->isVisible())
         return;
-    if (!top->top->widget->isVisible())
+    TopLevel* t = top->top;
+    t->damage |= QRect(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+    if (t->flushPending)
         return;
-    top->top->flushPending = true;
-    top->top->surface->update();
+    t->flushPending = true;
+    QCoreApplication::postEvent(TheFlushRequests(), new FlushEvent(top->handle), Qt::LowEventPriority);
 }
 
 bool FlushPending(WindowRecord* top) { return top && top->top && top->top->flushPending; }
@@ -344,6 +406,8 @@ QWidget* TopWidget(WindowRecord* top) { return top && top->top ? top->top->widge
 QWidget* SurfaceWidget(WindowRecord* top) { return top && top->top ? top->top->surface : nullptr; }
 
 int TopFlushCount(WindowRecord* top) { return top && top->top ? top->top->flushes : 0; }
+
+long TopLastFlushArea(WindowRecord* top) { return top && top->top ? top->top->lastFlushArea : 0; }
 
 void ReactivateTopLevel(HWND hwnd)
 {

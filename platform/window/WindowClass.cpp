@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/Layer.h"
 
@@ -69,10 +70,14 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetTopIcon(rec);
         return LRESULT(old);
     }
-    case WM_PAINT:
-        // Nothing of its own to draw: the update is simply done.
-        ValidateWindow(rec, nullptr);
+    case WM_PAINT: {
+        // Nothing of its own to draw; the erase, when due, and the
+        // validation come with BeginPaint, as on the reference system.
+        CDC dc;
+        if (BeginWindowPaint(rec, dc))
+            EndPaint(Record(hwnd), dc);
         return 0;
+    }
     case WM_ERASEBKGND:
         return 0;
     case WM_KEYDOWN:

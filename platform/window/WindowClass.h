@@ -23,7 +23,8 @@ bool ClassWantsDoubleClicks(ClassProc proc);
 
 // The generic default procedure: keeps the window text (WM_SETTEXT,
 // WM_GETTEXT, WM_GETTEXTLENGTH), the font (WM_SETFONT, WM_GETFONT),
-// validates on WM_PAINT, erases nothing on WM_ERASEBKGND (returns 0), and
+// begins and ends a paint on WM_PAINT (so the erase comes, and the update
+// is validated), erases nothing on WM_ERASEBKGND (returns 0), and
 // answers everything else with 0. Class procedures pass on to it what
 // they do not handle themselves.
 LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

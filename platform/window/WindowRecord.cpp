@@ -8,15 +8,17 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 namespace platform_internal {
 
 namespace {
 
-std::unordered_map<std::uintptr_t, WindowRecord*>& Table()
+// Slot i holds the record of handle kFirstHandle + 4 * (i + 1), or null
+// once that window is gone. A slot costs a pointer for each window ever
+// made; the program makes its windows once.
+std::vector<WindowRecord*>& Table()
 {
-    static auto* table = new std::unordered_map<std::uintptr_t, WindowRecord*>;
+    static auto* table = new std::vector<WindowRecord*>;
     return *table;
 }
 
@@ -26,7 +28,14 @@ std::vector<HWND>& TopLevels()
     return *list;
 }
 
-std::uintptr_t g_nextHandle = 0x10000;
+// The slot of a handle, or -1 for a value that was never a handle.
+std::ptrdiff_t SlotOf(HWND hwnd)
+{
+    const auto h = reinterpret_cast<std::uintptr_t>(hwnd);
+    if (h <= kFirstHandle || h > g_lastHandle || (h & 3) != 0)
+        return -1;
+    return std::ptrdiff_t((h - kFirstHandle) / 4 - 1);
+}
 
 std::string ClassKey(const char* name)
 {
@@ -47,6 +56,9 @@ std::map<std::string, ClassProc>& Classes()
 }
 
 }  // namespace
+
+WindowRecord** g_recordSlots = nullptr;
+std::uintptr_t g_lastHandle = kFirstHandle;
 
 const char* const kDialogClass = "#32770";
 
@@ -73,27 +85,21 @@ ClassProc FindWindowClass(const char* className)
     return it == Classes().end() ? nullptr : it->second;
 }
 
-WindowRecord* Record(HWND hwnd)
-{
-    if (!hwnd)
-        return nullptr;
-    auto& table = Table();
-    auto it = table.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    return it == table.end() ? nullptr : it->second;
-}
-
 WindowRecord* NewRecord()
 {
     auto* rec = new WindowRecord;
-    g_nextHandle += 4;
-    rec->handle = reinterpret_cast<HWND>(g_nextHandle);
-    Table()[g_nextHandle] = rec;
+    Table().push_back(rec);
+    g_recordSlots = Table().data();
+    g_lastHandle += 4;
+    rec->handle = reinterpret_cast<HWND>(g_lastHandle);
     return rec;
 }
 
 void DeleteRecord(WindowRecord* rec)
 {
-    Table().erase(reinterpret_cast<std::uintptr_t>(rec->handle));
+    const std::ptrdiff_t slot = SlotOf(rec->handle);
+    if (slot >= 0)
+        Table()[std::size_t(slot)] = nullptr;
     auto& tops = TopLevels();
     tops.erase(std::remove(tops.begin(), tops.end(), rec->handle), tops.end());
     if (rec->parent) {

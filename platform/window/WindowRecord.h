@@ -1,11 +1,14 @@
 // Layer-internal: the record behind every window handle, and the handle
 // table. Handles are never reused, so a handle of a destroyed window stays
-// dead (Record returns null for it).
+// dead (Record returns null for it). A handle is an index into the table,
+// so finding a record costs a bounds check and a load.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/public/CString.h"
+#include "platform/window/UpdateRegion.h"
 #include "platform/window/WindowClass.h"
 
 class CFont;
@@ -33,7 +36,7 @@ struct WindowRecord {
     CFont* ownedFont = nullptr;  // a dialog's template font
     bool invalid = false;
     bool erase = false;
-    RECT update{};  // client coordinates, meaningful while invalid
+    UpdateRegion update;  // client coordinates, meaningful while invalid
     unsigned invalidations = 0;  // counts InvalidateWindow calls
     TopLevel* top = nullptr;  // only for top-level windows
     HMENU menu = nullptr;
@@ -48,7 +51,18 @@ struct WindowRecord {
     bool HasBorder() const { return parent != nullptr && (style & WS_BORDER) != 0; }
 };
 
-WindowRecord* Record(HWND hwnd);
+// The table behind Record: slot i holds handle kFirstHandle + 4 * (i + 1).
+inline constexpr std::uintptr_t kFirstHandle = 0x10000;
+extern WindowRecord** g_recordSlots;
+extern std::uintptr_t g_lastHandle;
+
+inline WindowRecord* Record(HWND hwnd)
+{
+    const auto h = reinterpret_cast<std::uintptr_t>(hwnd);
+    if (h <= kFirstHandle || h > g_lastHandle || (h & 3) != 0)
+        return nullptr;
+    return g_recordSlots[(h - kFirstHandle) / 4 - 1];
+}
 WindowRecord* NewRecord();
 void DeleteRecord(WindowRecord* rec);
 WindowRecord* RootOf(WindowRecord* rec);

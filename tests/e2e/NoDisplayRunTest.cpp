@@ -366,13 +366,20 @@ TEST_F(NoDisplayRun, AnotherAccountReachesNeitherTheSocketNorTheDisplay)
 TEST_F(NoDisplayRun, StoppingTheScriptEndsTheServerAndRemovesItsFolder)
 {
     const fs::path folder = fs::path(m_socket).parent_path();
-    const std::string xSocket = "/tmp/.X11-unix/X" + m_display.substr(1);
+    // The server by its process, not by its socket: once it is gone another
+    // test's server may take the same display number at once.
+    pid_t server = -1;
+    for (const pid_t pid : ProcessGroup(m_script))
+        if (CommandLine(pid).rfind("Xvnc", 0) == 0 || CommandLine(pid).find("/Xvnc") != std::string::npos)
+            server = pid;
     ASSERT_TRUE(fs::exists(folder));
-    ASSERT_TRUE(fs::exists(xSocket));
+    ASSERT_GT(server, 0) << "no Xvnc among the script's processes";
     EXPECT_TRUE(StopScript()) << "scripts/run did not end on SIGTERM";
     EXPECT_TRUE(m_leftovers.empty()) << m_leftovers.size() << " of its processes outlived it";
     EXPECT_FALSE(fs::exists(folder)) << folder << " is left behind";
-    EXPECT_FALSE(fs::exists(xSocket)) << "the X server is still up";
+    const std::string stat = ReadAll("/proc/" + std::to_string(server) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    EXPECT_TRUE(name == std::string::npos || stat.compare(name + 1, 3, " Z ") == 0) << "the X server is still up";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,6 +383,56 @@ TEST_F(EditWindow, SelectionAndCaretShowOnlyWhileFocused)
     EXPECT_EQ(CountPixels(ra, GetSysColor(COLOR_HIGHLIGHT)), 0);
     // The selection is kept, only hidden.
     EXPECT_EQ(Sel(a), std::make_pair(0, 2));
+}
+
+// Each state of a hex cell painted with kept pictures is what drawing it
+// gives; a state that differs only in focus, selection, caret or enabled
+// state does not take another state's picture.
+TEST_F(EditWindow, KeptCellPicturesFollowEveryState)
+{
+    CEdit& cell = MakeCell(10, 10, "3F");
+    CEdit& other = MakeCell(40, 10, "00");
+    struct State {
+        const char* name;
+        const char* text;
+        bool enabled, focused;
+        int selStart, selEnd;
+    };
+    const State states[] = {
+        {"plain", "3F", true, false, 0, 0},
+        {"disabled", "3F", false, false, 0, 0},
+        {"selected", "3F", true, true, 0, 2},
+        {"caret after the first digit", "3F", true, true, 1, 1},
+        {"caret at the end", "3F", true, true, 2, 2},
+        {"one digit, caret after it", "4", true, true, 1, 1},
+        {"other text", "41", true, false, 0, 0},
+    };
+    auto show = [&](const State& s) {
+        other.SetFocus();
+        cell.EnableWindow(s.enabled ? TRUE : FALSE);
+        cell.SetWindowText(s.text);
+        if (s.focused)
+            cell.SetFocus();
+        cell.SendMessage(EM_SETSEL, WPARAM(s.selStart), LPARAM(s.selEnd));
+        // The caret shows right after each change, in its first phase.
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        std::vector<COLORREF> pixels;
+        for (int y = 10; y < 26; ++y)
+            for (int x = 10; x < 31; ++x)
+                pixels.push_back(pt::Pixel(&m_parent, x, y));
+        return pixels;
+    };
+    std::vector<std::vector<COLORREF>> drawn;
+    pt::SetCellImagesEnabled(false);
+    for (const State& s : states)
+        drawn.push_back(show(s));
+    pt::SetCellImagesEnabled(true);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < std::size(states); ++i)
+            EXPECT_EQ(show(states[i]), drawn[i]) << states[i].name << ", pass " << pass;
+    for (std::size_t i = 0; i < std::size(states); ++i)
+        for (std::size_t j = i + 1; j < std::size(states); ++j)
+            EXPECT_NE(drawn[i], drawn[j]) << states[i].name << " and " << states[j].name << " look alike";
 }
 
 TEST_F(EditWindow, CaretIsAOnePixelColumnInTheTextColour)

@@ -152,6 +152,21 @@ TEST_F(GridSelectionTest, TypingFourThenOneWritesTwoBytesAndNoMore)
     EXPECT_EQ(WindowText(m_dlg.m_hexEdits[3][2]), "41");
 }
 
+// A typed digit repaints its hex cell and nothing else, and only that
+// cell's rectangle goes to the screen.
+TEST_F(GridSelectionTest, ATypedDigitFlushesOnlyItsCell)
+{
+    const std::string path = m_files.CreateFile("page.bin", PatternBytes(320));
+    OpenFile(path);
+    Hover(m_dlg.m_charLabels[3][2]);
+    const int flushes = platform_testing::FlushCount(&m_dlg);
+    TypeText("4");
+    EXPECT_EQ(FileByteAt(path, 35), 0x04);
+    EXPECT_EQ(platform_testing::FlushCount(&m_dlg), flushes + 1);
+    const CRect cell = ClientRectOf(m_dlg, m_dlg.m_hexEdits[3][2]);
+    EXPECT_EQ(platform_testing::LastFlushArea(&m_dlg), long(cell.Width()) * cell.Height());
+}
+
 TEST_F(GridSelectionTest, MovingWithinTheCellSelectsTheDigitsAgain)
 {
     const std::string path = m_files.CreateFile("page.bin", PatternBytes(320));

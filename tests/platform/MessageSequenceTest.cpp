@@ -39,7 +39,7 @@ TEST_F(SequenceTest, CreateThenFirstPaint)
     EXPECT_EQ(Core(child), (Seq{WM_CREATE}));
     child.Clear();
     ProcessEvents();
-    EXPECT_EQ(Core(child), (Seq{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_EQ(Core(child), (Seq{WM_PAINT, WM_ERASEBKGND}));
     child.Clear();
     ProcessEvents();
     EXPECT_EQ(Core(child), Seq{});
@@ -54,7 +54,7 @@ TEST_F(SequenceTest, HiddenAtCreationPaintsWhenShown)
     child.Clear();
     child.ShowWindow(SW_SHOW);
     ProcessEvents();
-    EXPECT_EQ(Core(child), (Seq{WM_SHOWWINDOW, WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_EQ(Core(child), (Seq{WM_SHOWWINDOW, WM_PAINT, WM_ERASEBKGND}));
 }
 
 TEST_F(SequenceTest, InvalidationsCoalesceIntoOnePaint)
@@ -71,7 +71,49 @@ TEST_F(SequenceTest, InvalidationsCoalesceIntoOnePaint)
     child.InvalidateRect(nullptr, TRUE);
     child.InvalidateRect(nullptr, FALSE);
     ProcessEvents();
-    EXPECT_EQ(Core(child), (Seq{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_EQ(Core(child), (Seq{WM_PAINT, WM_ERASEBKGND}));
+}
+
+// As on the reference system: the erase is sent by BeginPaint, inside the
+// paint, with the paint's own device context; a window whose procedure
+// leaves WM_PAINT to the default handling is erased by it just the same.
+TEST_F(SequenceTest, TheEraseComesFromBeginPaintInsideThePaint)
+{
+    struct Nesting : RecordingWnd {
+        bool inPaint = false;
+        bool erasedInsidePaint = false;
+        WPARAM paintDc = 0;
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+        {
+            if (m == WM_ERASEBKGND)
+                erasedInsidePaint = inPaint;
+            if (m != WM_PAINT)
+                return RecordingWnd::WindowProc(m, w, l);
+            m_log.push_back({m, w, l});
+            inPaint = true;
+            {
+                CPaintDC dc(this);
+                paintDc = WPARAM(dc.m_hDC);
+            }
+            inPaint = false;
+            return 0;
+        }
+    };
+    Nesting child;
+    RecordingWnd plain;  // no WM_PAINT handler of its own
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 10, 10));
+    ASSERT_TRUE(CreateChild(plain, m_top, 20, 0, 10, 10));
+    ProcessEvents();
+    child.Clear();
+    plain.Clear();
+    child.InvalidateRect(nullptr, TRUE);
+    plain.InvalidateRect(nullptr, TRUE);
+    ProcessEvents();
+    EXPECT_EQ(Core(child), (Seq{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_TRUE(child.erasedInsidePaint);
+    ASSERT_NE(child.Last(WM_ERASEBKGND), nullptr);
+    EXPECT_EQ(child.Last(WM_ERASEBKGND)->wParam, child.paintDc);
+    EXPECT_EQ(Core(plain), (Seq{WM_PAINT, WM_ERASEBKGND}));
 }
 
 TEST_F(SequenceTest, RecolourThenImmediateTextPaintsOnceWithoutErase)
@@ -238,7 +280,7 @@ TEST_F(SequenceTest, HidingAChildRepaintsTheParentUnderIt)
     parent.Clear();
     cover.ShowWindow(SW_HIDE);
     ProcessEvents();
-    EXPECT_EQ(Core(parent), (Seq{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_EQ(Core(parent), (Seq{WM_PAINT, WM_ERASEBKGND}));
     EXPECT_EQ(Pixel(&m_top, 15, 15), RGB(0, 0, 255));
 }
 

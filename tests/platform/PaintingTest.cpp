@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "TestWindows.h"
+
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "platform/public/CFont.h"
 #include "platform/testing/PlatformTesting.h"
 
 using namespace platform_testing;
@@ -137,6 +143,158 @@ TEST_F(PaintTest, AnInvalidationWhilePaintingIsNotLost)
     ProcessEvents();
     ProcessEvents();
     EXPECT_EQ(Pixel(&m_top, 15, 15), kGreen);
+}
+
+// The update region is a region: what lies between two invalidated
+// rectangles, and what was validated again, keeps its old pixels.
+TEST_F(PaintTest, OnlyTheUpdateRegionIsRepainted)
+{
+    struct Case {
+        const char* name;
+        std::vector<RECT> invalidate;  // null rectangle: {0, 0, 0, 0} stands for the whole
+        std::vector<RECT> validate;
+        std::vector<POINT> green, red;  // repainted, kept
+    };
+    const Case cases[] = {
+        {"two far apart", {{0, 0, 10, 10}, {90, 40, 100, 50}}, {}, {{5, 5}, {95, 45}}, {{50, 25}, {15, 5}, {85, 45}}},
+        {"left half validated", {{0, 0, 0, 0}}, {{0, 0, 50, 50}}, {{50, 0}, {99, 49}}, {{0, 0}, {49, 49}}},
+        {"a hole validated", {{0, 0, 0, 0}}, {{40, 20, 60, 30}}, {{39, 25}, {60, 25}, {50, 19}, {50, 30}},
+         {{40, 20}, {59, 29}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourWnd child(kRed);
+        ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 100, 50));
+        ProcessEvents();
+        child.m_colour = kGreen;
+        for (const RECT& r : c.invalidate)
+            child.InvalidateRect(r.right == 0 ? nullptr : &r, FALSE);
+        for (const RECT& r : c.validate)
+            child.ValidateRect(&r);
+        ProcessEvents();
+        for (POINT p : c.green)
+            EXPECT_EQ(Pixel(&m_top, p.x, p.y), kGreen) << p.x << "," << p.y;
+        for (POINT p : c.red)
+            EXPECT_EQ(Pixel(&m_top, p.x, p.y), kRed) << p.x << "," << p.y;
+        child.DestroyWindow();
+    }
+}
+
+TEST_F(PaintTest, ValidatingTheWholeRegionPiecewiseLeavesNothingToPaint)
+{
+    ColourWnd child(kRed);
+    ASSERT_TRUE(CreateChild(child, m_top, 0, 0, 100, 50));
+    ProcessEvents();
+    child.Clear();
+    const RECT a{0, 0, 10, 10}, b{90, 40, 100, 50};
+    child.InvalidateRect(&a, TRUE);
+    child.InvalidateRect(&b, TRUE);
+    child.ValidateRect(&a);
+    ProcessEvents();
+    EXPECT_EQ(child.Count(WM_PAINT), 1);
+    child.Clear();
+    child.InvalidateRect(&a, TRUE);
+    child.InvalidateRect(&b, TRUE);
+    child.ValidateRect(&a);
+    child.ValidateRect(&b);
+    ProcessEvents();
+    EXPECT_EQ(child.Count(WM_PAINT), 0);
+    EXPECT_EQ(child.Count(WM_ERASEBKGND), 0);
+}
+
+// Cells painted again are copied from kept pictures: each copy must be
+// what drawing gives, and a change of anything that changes pixels (text,
+// colours, alignment, font) must not find the picture of another state.
+TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
+{
+    LOGFONT lf{};
+    lf.lfHeight = 14;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
+    CFont small, large;
+    small.CreateFontIndirect(&lf);
+    lf.lfHeight = 16;
+    large.CreateFontIndirect(&lf);
+    struct Case {
+        const char* text;
+        COLORREF bk, fg;
+        UINT format;
+        CFont* font;
+    };
+    const Case cases[] = {
+        {"7F", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
+        {"7F", 0x000000, 0xFFFFFF, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
+        {"7F", 0xFFFFE6, 0x0000FF, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
+        {"7F", 0xFFFFE6, 0x000000, DT_LEFT | DT_VCENTER | DT_SINGLELINE, &small},
+        {"7F", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &large},
+        {"7E", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
+        {"\xD0\x96", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
+    };
+    FontTextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 21, 16));
+    auto paint = [&](const Case& c) {
+        cell.m_text = c.text;
+        cell.m_bk = c.bk;
+        cell.m_fg = c.fg;
+        cell.m_format = c.format;
+        cell.m_font = c.font;
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        std::vector<COLORREF> pixels;
+        for (int y = 30; y < 46; ++y)
+            for (int x = 30; x < 51; ++x)
+                pixels.push_back(Pixel(&m_top, x, y));
+        return pixels;
+    };
+    std::vector<std::vector<COLORREF>> drawn;
+    SetCellImagesEnabled(false);
+    for (const Case& c : cases)
+        drawn.push_back(paint(c));
+    SetCellImagesEnabled(true);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(paint(cases[i]), drawn[i]) << "case " << i << ", pass " << pass;
+    for (std::size_t i = 1; i < std::size(cases); ++i)
+        EXPECT_NE(drawn[i], drawn[0]) << "case " << i << " looks like case 0";
+}
+
+TEST_F(PaintTest, KeptCellPicturesStayWithinTheirBound)
+{
+    TextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 0, 0, 40, 16));
+    CString text;
+    for (unsigned i = 0; i < 5000; ++i) {
+        text.Format("%u", i);
+        cell.m_text = text;
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    }
+    EXPECT_GT(KeptCellImageBytes(), KeptCellImageBudget() / 2);
+    EXPECT_LE(KeptCellImageBytes(), KeptCellImageBudget());
+}
+
+// A change of one small window reaches the screen alone, not the window.
+TEST_F(PaintTest, ASmallChangeFlushesOnlyItsRectangle)
+{
+    ColourWnd left(kRed), right(kRed);
+    ASSERT_TRUE(CreateChild(left, m_top, 10, 10, 20, 16));
+    ASSERT_TRUE(CreateChild(right, m_top, 150, 90, 20, 16, WS_VISIBLE | WS_BORDER));
+    ProcessEvents();
+    const int flushes = FlushCount(&m_top);
+    left.m_colour = kGreen;
+    left.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    ProcessEvents();
+    EXPECT_EQ(FlushCount(&m_top), flushes + 1);
+    EXPECT_EQ(LastFlushArea(&m_top), 20 * 16);
+    // A framed window sends its frame with it; two changes in one turn
+    // send what holds both.
+    right.m_colour = kGreen;
+    right.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    ProcessEvents();
+    EXPECT_EQ(LastFlushArea(&m_top), 20 * 16);
+    left.Invalidate(FALSE);
+    right.Invalidate(FALSE);
+    ProcessEvents();
+    EXPECT_EQ(FlushCount(&m_top), flushes + 3);
+    EXPECT_EQ(LastFlushArea(&m_top), (170 - 10) * (106 - 10));
 }
 
 TEST_F(PaintTest, AllChildrenReachesEveryDescendant)

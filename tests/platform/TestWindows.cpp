@@ -64,6 +64,24 @@ void TextWnd::OnPaint()
     dc.DrawText(m_text.GetString(), m_text.GetLength(), &rect, m_format);
 }
 
+BEGIN_MESSAGE_MAP(FontTextWnd, TextWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void FontTextWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rect;
+    GetClientRect(&rect);
+    dc.FillSolidRect(&rect, m_bk);
+    dc.SetBkColor(m_bk);
+    dc.SetTextColor(m_fg);
+    CFont* old = m_font ? dc.SelectObject(m_font) : nullptr;
+    dc.DrawText(m_text, &rect, m_format);
+    if (old)
+        dc.SelectObject(old);
+}
+
 bool CreateTopLevel(CWnd& wnd, int x, int y, int width, int height, DWORD style)
 {
     return wnd.CreateEx(0, nullptr, "Test", WS_POPUP | WS_VISIBLE | style, RECT{x, y, x + width, y + height},

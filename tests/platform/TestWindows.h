@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/public/CDC.h"
+#include "platform/public/CFont.h"
 #include "platform/public/CWnd.h"
 
 struct Received {
@@ -51,6 +52,14 @@ public:
     UINT m_format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     COLORREF m_bk = 0xFFFFFF;
     COLORREF m_fg = 0x000000;
+    void OnPaint();
+    DECLARE_MESSAGE_MAP()
+};
+
+// A text window that paints in a font of its own choosing, like a label.
+class FontTextWnd : public TextWnd {
+public:
+    CFont* m_font = nullptr;
     void OnPaint();
     DECLARE_MESSAGE_MAP()
 };

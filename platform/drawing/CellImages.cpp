@@ -1,0 +1,183 @@
+#include "platform/drawing/CellImages.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/testing/Seam.h"
+
+namespace platform_internal {
+
+namespace {
+
+// 1 MiB holds the pictures of one page of varied bytes: 256 hex texts,
+// enabled (21 x 16 pixels, 1,344 bytes each), and 256 characters in each
+// encoding (12 x 16, 768 bytes each), about 740 KiB together, with room
+// for the labels around them. So paging through any file copies nearly
+// every cell, while the memory stays small. Scaled with the surface's
+// pixels at a larger device pixel ratio.
+constexpr std::size_t kBudget = std::size_t(1) << 20;
+
+std::uint64_t HashOf(const CellKey& k)
+{
+    // Eight bytes at a time, each word mixed in by a multiply.
+    std::uint64_t h = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ k.length;
+    std::size_t i = 0;
+    for (; i + 8 <= k.length; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, k.bytes + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, k.bytes + i, k.length - i);
+    h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
+
+// A picture and its key in one block, the pixels right after the entry:
+// a copy touches the entry and its rows, nothing else.
+struct Entry {
+    CellKey key;
+    std::uint64_t hash = 0;
+    std::uint64_t lastUse = 0;
+    std::size_t slot = 0;  // in Cache::entries
+    int width = 0, height = 0;  // device pixels
+    std::size_t bytes = 0;
+
+    std::uint32_t* Pixels() { return reinterpret_cast<std::uint32_t*>(this + 1); }
+};
+
+Entry* NewEntry(const CellKey& key, int width, int height)
+{
+    const std::size_t pixels = std::size_t(width) * std::size_t(height) * 4;
+    void* block = ::operator new(sizeof(Entry) + pixels);
+    auto* e = new (block) Entry;
+    e->key = key;
+    e->width = width;
+    e->height = height;
+    e->bytes = sizeof(Entry) + pixels;
+    return e;
+}
+
+void DeleteEntry(Entry* e)
+{
+    e->~Entry();
+    ::operator delete(e);
+}
+
+struct Cache {
+    // By hash; two keys of one hash (as good as never) keep only the first.
+    std::unordered_map<std::uint64_t, Entry*> index;
+    std::vector<Entry*> entries;
+    std::size_t bytes = 0;
+    std::uint64_t clock = 0;
+    double budgetScale = 1;
+
+    void Remove(Entry* e)
+    {
+        index.erase(e->hash);
+        entries[e->slot] = entries.back();
+        entries[e->slot]->slot = e->slot;
+        entries.pop_back();
+        bytes -= e->bytes;
+        DeleteEntry(e);
+    }
+
+    // Over the bound: the least recently used quarter goes at once, so
+    // the cost of choosing is spread over many pictures kept.
+    void Evict(std::size_t budget)
+    {
+        std::vector<std::uint64_t> uses;
+        uses.reserve(entries.size());
+        for (const Entry* e : entries)
+            uses.push_back(e->lastUse);
+        const std::size_t cut = uses.size() / 4;
+        std::nth_element(uses.begin(), uses.begin() + std::ptrdiff_t(cut), uses.end());
+        const std::uint64_t oldest = uses[cut];
+        for (std::size_t i = entries.size(); i-- > 0;)
+            if (i < entries.size() && entries[i]->lastUse < oldest)
+                Remove(entries[i]);
+        while (bytes > budget && !entries.empty())
+            Remove(entries.front());
+    }
+};
+
+Cache& TheCache()
+{
+    static auto* cache = new Cache;
+    return *cache;
+}
+
+Entry* Find(const CellKey& key)
+{
+    Cache& cache = TheCache();
+    auto it = cache.index.find(HashOf(key));
+    if (it == cache.index.end() || !(it->second->key == key))
+        return nullptr;
+    return it->second;
+}
+
+}  // namespace
+
+bool CellImagesUsable(double dpr)
+{
+    return dpr >= 1 && std::floor(dpr) == dpr && dpr <= 8 && !platform_seam::CellImagesOff();
+}
+
+bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
+{
+    if (key.overflow)
+        return false;
+    Entry* e = Find(key);
+    if (e == nullptr || image.depth() != 32 || x < 0 || y < 0 || x + e->width > image.width() ||
+        y + e->height > image.height())
+        return false;
+    e->lastUse = ++TheCache().clock;
+    // Same format, no scaling, no clip: a copy of rows.
+    const std::size_t rowBytes = std::size_t(e->width) * 4;
+    const qsizetype to = image.bytesPerLine();
+    uchar* dst = image.bits() + y * to + std::size_t(x) * 4;
+    const uchar* src = reinterpret_cast<const uchar*>(e->Pixels());
+    for (int row = e->height; row > 0; --row, dst += to, src += rowBytes)
+        std::memcpy(dst, src, rowBytes);
+    return true;
+}
+
+void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double dpr)
+{
+    if (key.overflow || image.depth() != 32)
+        return;
+    Cache& cache = TheCache();
+    const int w = int(std::lround(key.width * dpr)), h = int(std::lround(key.height * dpr));
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > image.width() || y + h > image.height())
+        return;
+    const std::uint64_t hash = HashOf(key);
+    if (cache.index.count(hash) != 0)
+        return;
+    Entry* e = NewEntry(key, w, h);
+    e->hash = hash;
+    e->lastUse = ++cache.clock;
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(reinterpret_cast<uchar*>(e->Pixels()) + row * rowBytes, image.constScanLine(y + row) + x * 4,
+                    rowBytes);
+    e->slot = cache.entries.size();
+    cache.entries.push_back(e);
+    cache.index.emplace(hash, e);
+    cache.bytes += e->bytes;
+    cache.budgetScale = std::max(cache.budgetScale, dpr * dpr);
+    const auto budget = std::size_t(double(kBudget) * cache.budgetScale);
+    if (cache.bytes > budget)
+        cache.Evict(budget);
+}
+
+std::size_t CellImageBudget() { return kBudget; }
+std::size_t CellImageBytes() { return TheCache().bytes; }
+std::size_t CellImageCount() { return TheCache().entries.size(); }
+
+}  // namespace platform_internal

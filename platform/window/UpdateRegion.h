@@ -1,0 +1,30 @@
+// Layer-internal: the part of a window's client area that waits to be
+// painted, as a short list of rectangles (they may overlap). Two far-apart
+// invalidations stay two rectangles, and validating a part removes just
+// that part. The list keeps its capacity, so a window that is invalidated
+// and painted over and over allocates nothing after its first paint.
+#pragma once
+
+#include <vector>
+
+#include "platform/public/WinTypes.h"
+
+namespace platform_internal {
+
+class UpdateRegion {
+public:
+    bool IsEmpty() const { return m_rects.empty(); }
+    void Clear() { m_rects.clear(); }
+    void Add(const RECT& r);
+    void Subtract(const RECT& r);
+    // The smallest rectangle holding the whole region ({0,0,0,0} when empty).
+    RECT Bounds() const;
+    // True when the region holds all of r.
+    bool Covers(const RECT& r) const;
+    const std::vector<RECT>& Rects() const { return m_rects; }
+
+private:
+    std::vector<RECT> m_rects;
+};
+
+}  // namespace platform_internal
