@@ -141,28 +141,10 @@ void BM_TypedHexDigitAtPace(benchmark::State& state)
 }
 BENCHMARK(BM_TypedHexDigitAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// Floor: a key the window ignores (F9): it goes the whole road in,
-// through PreTranslateMessage to the focused window, and nothing repaints.
-void BM_FloorIgnoredKeyAtPace(benchmark::State& state)
+// A floor: one step at a user's pace, checked by ok after each step.
+template <typename Step, typename Ok>
+void FloorAtPace(benchmark::State& state, OpenGrid& grid, Step step, Ok ok)
 {
-    OpenGrid grid;
-    if (!grid.ok) {
-        state.SkipWithError("cannot open the dialog or the file");
-        return;
-    }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        std::this_thread::sleep_for(kPace);
-        ms.push_back(Timed(state, [&] { platform_testing::Key(&grid.dlg, VK_F1 + 8); }));
-    }
-    Report(state, ms);
-}
-BENCHMARK(BM_FloorIgnoredKeyAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-
-// Floor: the flush of the whole window with nothing painted.
-void BM_FloorWholeFlushAtPace(benchmark::State& state)
-{
-    OpenGrid grid;
     if (!grid.ok) {
         state.SkipWithError("cannot open the dialog or the file");
         return;
@@ -171,13 +153,33 @@ void BM_FloorWholeFlushAtPace(benchmark::State& state)
     for (auto _ : state) {
         std::this_thread::sleep_for(kPace);
         const int flushes = platform_testing::FlushCount(&grid.dlg);
-        ms.push_back(Timed(state, [&] { platform_testing::FlushWhole(&grid.dlg); }));
-        if (platform_testing::FlushCount(&grid.dlg) <= flushes) {
-            state.SkipWithError("no flush");
+        ms.push_back(Timed(state, step));
+        if (!ok(flushes)) {
+            state.SkipWithError("the step did not do what it measures");
             break;
         }
     }
     Report(state, ms);
+}
+
+// Floor: a key the window ignores (F9): it goes the whole road in,
+// through PreTranslateMessage to the focused window, and nothing repaints.
+void BM_FloorIgnoredKeyAtPace(benchmark::State& state)
+{
+    OpenGrid grid;
+    FloorAtPace(
+        state, grid, [&] { platform_testing::Key(&grid.dlg, VK_F1 + 8); },
+        [](int) { return true; });
+}
+BENCHMARK(BM_FloorIgnoredKeyAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Floor: the flush of the whole window with nothing painted.
+void BM_FloorWholeFlushAtPace(benchmark::State& state)
+{
+    OpenGrid grid;
+    FloorAtPace(
+        state, grid, [&] { platform_testing::FlushWhole(&grid.dlg); },
+        [&](int flushes) { return platform_testing::FlushCount(&grid.dlg) > flushes; });
     state.counters["flushed_px"] = double(platform_testing::LastFlushArea(&grid.dlg));
 }
 BENCHMARK(BM_FloorWholeFlushAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
