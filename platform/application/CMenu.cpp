@@ -73,7 +73,7 @@ HMENU Build(std::span<const MenuItemTemplate> items)
 // The menu bar of a top-level window, with the keyboard's menu mode made
 // visible. The toolkit's own keyboard mode (entered by Alt alone, or by
 // Escape in an open menu) keeps the current title without showing it; the
-// bar draws that title highlighted, as the reference system does, and F10
+// bar draws that title highlighted, as Windows does, and F10
 // enters and leaves the same mode.
 class MenuBar : public QMenuBar {
 public:
@@ -158,7 +158,7 @@ void ApplyState(MenuItem& item)
     if (!item.action)
         return;
     item.action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-    // Unchecked items show no box at all, as on the reference system.
+    // Unchecked items show no box at all, as on Windows.
     const bool checked = (item.flags & MF_CHECKED) != 0;
     item.action->setCheckable(checked);
     item.action->setChecked(checked);

@@ -1,4 +1,4 @@
-// The message box: the toolkit's box, answering as the reference system's
+// The message box: the toolkit's box, answering as Windows'
 // does for each set of buttons, with its owner disabled while it runs.
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-// What a modal window does to its owner, as on the reference system: the
+// What a modal window does to its owner, as on Windows: the
 // owner takes no input while it runs, gives the activation on to it, and
 // has its focus back afterwards.
 #include "platform/dialogs/ModalBoxes.h"

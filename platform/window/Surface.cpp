@@ -122,7 +122,7 @@ private:
         if (e->key() == Qt::Key_Backtab)
             mods |= MK_SHIFT;
         std::u32string text;
-        // Delete types nothing, as on the reference system.
+        // Delete types nothing, as on Windows.
         if (e->key() != Qt::Key_Delete)
             for (char32_t c : e->text().toUcs4())
                 text += c;

@@ -72,7 +72,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_PAINT: {
         // Nothing of its own to draw; the erase, when due, and the
-        // validation come with BeginPaint, as on the reference system.
+        // validation come with BeginPaint, as on Windows.
         CDC dc;
         if (BeginWindowPaint(rec, dc))
             EndPaint(Record(hwnd), dc);

@@ -135,7 +135,7 @@ TEST_F(MessageBoxTest, EveryKeyAndClickAnswersAsTheReferenceBoxDoes)
     }
 }
 
-// As on the reference system, for every modal window of the layer: the
+// As on Windows, for every modal window of the layer: the
 // owner takes no input and loses the focus (so the caret stops) while the
 // window is up, and has it back in the same control afterwards.
 TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileAModalWindowIsUpAndGetsItsFocusBack)

@@ -74,7 +74,7 @@ TEST_F(SequenceTest, InvalidationsCoalesceIntoOnePaint)
     EXPECT_EQ(Core(child), (Seq{WM_PAINT, WM_ERASEBKGND}));
 }
 
-// As on the reference system: the erase is sent by BeginPaint, inside the
+// As on Windows: the erase is sent by BeginPaint, inside the
 // paint, with the paint's own device context; a window whose procedure
 // leaves WM_PAINT to the default handling is erased by it just the same.
 TEST_F(SequenceTest, TheEraseComesFromBeginPaintInsideThePaint)
