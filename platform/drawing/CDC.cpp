@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/drawing/DeferredPaint.h"
+#include "platform/drawing/GlyphPictures.h"
 #include "platform/public/CFont.h"
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
@@ -171,6 +172,48 @@ void StopDeferring(CDC& dc)
     DcAccess::Draw(dc);
 }
 
+// Where DrawText puts a single line: the glyphs and the line's extent.
+struct LineLayout {
+    QGlyphRun run;
+    bool simple = false;  // run holds the glyphs; else the toolkit shapes the text
+    int x = 0, y = 0, width = 0;
+    QRect extent;
+    bool clip = false;  // the line reaches beyond the rectangle and is cut there
+};
+
+LineLayout LayOutLine(const TextState& st, const QFontMetrics* fm, const FontLine& line, QString& s, const QRect& box,
+                      UINT format)
+{
+    // A control character has no picture of its own: the faces draw some
+    // as blanks and others as boxes. All of them draw as blanks, so a page
+    // of zero bytes reads as empty rather than as a wall of boxes; the
+    // text itself keeps its bytes.
+    if (format & DT_SINGLELINE)
+        for (QChar& c : s)
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+                c = u' ';
+    LineLayout l;
+    const int lineHeight = line.ascent + line.descent;
+    l.simple = SimpleGlyphRun(st.font, s, &l.run, &l.width);
+    if (!l.simple)
+        l.width = fm->horizontalAdvance(s);
+    l.x = box.left();
+    if (format & DT_CENTER)
+        l.x += (box.width() - l.width) / 2;
+    else if (format & DT_RIGHT)
+        l.x = box.right() + 1 - l.width;
+    l.y = box.top();
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            l.y += (box.height() - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            l.y = box.bottom() + 1 - lineHeight;
+    }
+    l.extent = QRect(l.x, l.y, l.width, lineHeight);
+    l.clip = !(format & DT_NOCLIP) && !box.contains(l.extent);
+    return l;
+}
+
 int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const RECT* rect, UINT format)
 {
     const QFontMetrics* fm = nullptr;
@@ -186,44 +229,18 @@ int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const
     p->setPen(ToQColor(st.textColor));
 
     if ((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) {
-        // A control character has no picture of its own: the faces draw
-        // some as blanks and others as boxes. All of them draw as blanks,
-        // so a page of zero bytes reads as empty rather than as a wall of
-        // boxes; the text itself keeps its bytes.
-        if (format & DT_SINGLELINE)
-            for (QChar& c : s)
-                if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
-                    c = u' ';
-        QGlyphRun run;
-        int width = 0;
-        const bool simple = SimpleGlyphRun(st.font, s, &run, &width);
-        if (!simple)
-            width = fm->horizontalAdvance(s);
-        int x = box.left();
-        if (format & DT_CENTER)
-            x += (box.width() - width) / 2;
-        else if (format & DT_RIGHT)
-            x = box.right() + 1 - width;
-        int y = box.top();
-        if (format & DT_SINGLELINE) {
-            if (format & DT_VCENTER)
-                y += (box.height() - lineHeight) / 2;
-            else if (format & DT_BOTTOM)
-                y = box.bottom() + 1 - lineHeight;
-        }
-        const QRect extent(x, y, width, lineHeight);
-        const bool clip = !(format & DT_NOCLIP) && !box.contains(extent);
-        if (clip) {
+        const LineLayout l = LayOutLine(st, fm, line, s, box, format);
+        if (l.clip) {
             p->save();
             p->setClipRect(box, Qt::IntersectClip);
         }
-        if (st.bkMode == OPAQUE && width > 0)
-            p->fillRect(extent, ToQColor(st.bkColor));
-        if (simple)
-            p->drawGlyphRun(QPointF(x, y + line.ascent), run);
+        if (st.bkMode == OPAQUE && l.width > 0)
+            p->fillRect(l.extent, ToQColor(st.bkColor));
+        if (l.simple)
+            p->drawGlyphRun(QPointF(l.x, l.y + line.ascent), l.run);
         else
-            p->drawText(QPoint(x, y + line.ascent), s);
-        if (clip)
+            p->drawText(QPoint(l.x, l.y + line.ascent), s);
+        if (l.clip)
             p->restore();
         return lineHeight;
     }
@@ -242,6 +259,47 @@ int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const
     p->drawText(box, flags, s);
     p->restore();
     return bound.height();
+}
+
+// A single line on a client area filled with background throughout, drawn
+// from pictures of its glyphs; false, with nothing drawn, where the
+// toolkit must draw it.
+bool DrawLineOnPlain(QPainter* p, const DeferredPaint& d, const TextState& st, LPCTSTR text, int count,
+                     const RECT* rect, UINT format, COLORREF background)
+{
+    const int dpr = int(d.dpr);
+    if (!p || p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
+        return false;
+    const QTransform t = p->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr || t.dx() != dpr * d.origin.x ||
+        t.dy() != dpr * d.origin.y)
+        return false;
+    const QFontMetrics* fm = nullptr;
+    FontLine line;
+    const QFont& font = QtFontOf(st.font, &fm, &line);
+    QString s = DisplayText(text, count);
+    const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    const LineLayout l = LayOutLine(st, fm, line, s, box, format);
+    if (!l.simple)
+        return false;
+    // The paint's clip is the client area, and the line's rectangle where
+    // the line reaches beyond it.
+    QRect clip(0, 0, d.key.width, d.key.height);
+    if (l.clip)
+        clip &= box;
+    clip.translate(d.origin.x, d.origin.y);
+    PlainLine plain;
+    plain.face = &font;
+    plain.run = &l.run;
+    plain.ascent = line.ascent;
+    plain.lineHeight = line.ascent + line.descent;
+    plain.pen = ToQColor(st.textColor).rgb();
+    plain.background = ToQColor(background).rgb();
+    plain.dpr = dpr;
+    plain.topLeft = QPoint(dpr * (d.origin.x + l.x), dpr * (d.origin.y + l.y));
+    plain.clip = QRect(clip.topLeft() * dpr, clip.size() * dpr);
+    plain.hints = p->renderHints();
+    return DrawGlyphPictures(*d.image, plain);
 }
 
 }  // namespace
@@ -366,7 +424,17 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
             d.key.AppendBytes(text, std::size_t(count));
             return lineHeight;
         }
+        // A longer line on a plain fill of the whole client area (a row
+        // address) is put together from pictures of its glyphs.
+        const DeferredOp& first = d.ops[0];
+        const bool plain = !d.copied && d.count == 1 && first.kind == DeferredOp::Fill && first.rect.left <= 0 &&
+                           first.rect.top <= 0 && first.rect.right >= d.key.width &&
+                           first.rect.bottom >= d.key.height && (format & DT_SINGLELINE) &&
+                           (m_bkMode == TRANSPARENT || m_bkColor == first.color);
+        const COLORREF background = first.color;
         StopDeferring(*this);
+        if (plain && DrawLineOnPlain(m_pPainter, d, st, text, count, rect, format, background))
+            return lineHeight;
     }
     return DrawTextNow(m_pPainter, st, text, count, rect, format);
 }

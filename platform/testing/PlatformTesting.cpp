@@ -18,6 +18,7 @@
 
 #include "platform/public/CWnd.h"
 #include "platform/drawing/CellImages.h"
+#include "platform/drawing/GlyphPictures.h"
 #include "platform/accessibility/Accessible.h"
 #include "platform/window/Layer.h"
 
@@ -246,6 +247,10 @@ void SetCellImagesEnabled(bool enabled) { platform_seam::CellImagesOff() = !enab
 std::size_t KeptCellImageBytes() { return CellImageBytes(); }
 
 std::size_t KeptCellImageBudget() { return CellImageBudget(); }
+
+std::size_t KeptGlyphPictureBytes() { return GlyphPictureBytes(); }
+
+std::size_t KeptGlyphPictureBudget() { return GlyphPictureBudget(); }
 
 void CloseWindow(CWnd* topLevel)
 {

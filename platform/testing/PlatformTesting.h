@@ -63,6 +63,9 @@ void FlushWhole(CWnd* topLevel);
 void SetCellImagesEnabled(bool enabled);
 std::size_t KeptCellImageBytes();
 std::size_t KeptCellImageBudget();
+// What the kept pictures of single glyphs take, and may take at a ratio of 1.
+std::size_t KeptGlyphPictureBytes();
+std::size_t KeptGlyphPictureBudget();
 // The toolkit timer objects behind window timers, those waiting for their
 // deletion included.
 int TimerObjectCount();

@@ -4,6 +4,7 @@
 
 #include "TestWindows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -255,6 +256,84 @@ TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
             EXPECT_EQ(paint(cases[i]), drawn[i]) << "case " << i << ", pass " << pass;
     for (std::size_t i = 1; i < std::size(cases); ++i)
         EXPECT_NE(drawn[i], drawn[0]) << "case " << i << " looks like case 0";
+}
+
+// Longer lines on a plain fill (row addresses) are put together from
+// pictures of their glyphs: each must be what drawing the line gives, cut
+// where the line is cut, in every colour, font and alignment; a line the
+// pictures cannot make (a character the face lacks) is drawn as before.
+TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
+{
+    LOGFONT lf{};
+    lf.lfHeight = 14;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
+    CFont small, large;
+    small.CreateFontIndirect(&lf);
+    lf.lfHeight = 18;
+    large.CreateFontIndirect(&lf);
+    constexpr UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE, left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    struct Case {
+        const char* text;
+        COLORREF bk, fg;
+        UINT format;
+        CFont* font;
+    };
+    const Case cases[] = {
+        {"0x00000130", 0xFFFFE6, 0x000000, centre, &small},
+        {"0x00000130", 0x000000, 0xFFFFFF, centre, &small},
+        {"0x00000130", 0xFFFFE6, 0x000000, left, &small},
+        {"0x0000000FFFFFFF20", 0xFFFFE6, 0x000000, centre, &small},  // cut on both sides
+        {"0x0000000FFFFFFF20", 0xFFFFE6, 0x000000, left, &small},    // cut on the right
+        {"0x1234ABCD", 0xFFFFE6, 0x0000FF, centre, &large},
+        {"\xCA\xEE\xE4\xE8\xF0\xEE\xE2\xEA\xE0: Win", 0xF0F0F0, 0x000000, left, &small},
+        {"\x01\x02\x03\x04\x05\x06", 0xFFFFE6, 0x000000, centre, &small},  // blanks
+        {"\xE2\x82\xAC\xE2\x96\x88 \xE4\xB8\x80\xE4\xBA\x8C", 0xFFFFE6, 0x000000, centre, &small},
+    };
+    FontTextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 77, 18));
+    auto paint = [&](const Case& c) {
+        cell.m_text = c.text;
+        cell.m_bk = c.bk;
+        cell.m_fg = c.fg;
+        cell.m_format = c.format;
+        cell.m_font = c.font;
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        std::vector<COLORREF> pixels;
+        for (int y = 28; y < 50; ++y)
+            for (int x = 28; x < 109; ++x)
+                pixels.push_back(Pixel(&m_top, x, y));
+        return pixels;
+    };
+    std::vector<std::vector<COLORREF>> drawn;
+    SetCellImagesEnabled(false);
+    for (const Case& c : cases)
+        drawn.push_back(paint(c));
+    SetCellImagesEnabled(true);
+    const std::size_t before = KeptGlyphPictureBytes();
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(paint(cases[i]), drawn[i]) << "case " << i << ", pass " << pass;
+    EXPECT_GT(KeptGlyphPictureBytes(), before) << "no line came from glyph pictures";
+    for (std::size_t i = 1; i < std::size(cases); ++i)
+        EXPECT_NE(drawn[i], drawn[0]) << "case " << i << " looks like case 0";
+}
+
+TEST_F(PaintTest, KeptGlyphPicturesStayWithinTheirBound)
+{
+    FontTextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 0, 0, 150, 16));
+    cell.m_text = "0123456789ABCDEFx";
+    cell.m_format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    std::size_t most = 0;
+    for (COLORREF fg = 0; fg < 1500; ++fg) {
+        cell.m_fg = fg;
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        most = std::max(most, KeptGlyphPictureBytes());
+    }
+    // Let go before a line once past the bound, never within one.
+    EXPECT_GT(most, KeptGlyphPictureBudget() / 2);
+    EXPECT_LE(most, KeptGlyphPictureBudget() + 32 * 1024);
 }
 
 TEST_F(PaintTest, KeptCellPicturesStayWithinTheirBound)

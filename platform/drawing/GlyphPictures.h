@@ -1,0 +1,44 @@
+// Layer-internal: pictures of single glyphs, each drawn by the toolkit on
+// a plain background, kept so that a line of text on a plain fill (a row
+// address, new on every page) is put together from copies instead of
+// being drawn glyph by glyph. A glyph's picture holds exactly the pixels
+// its drawing changes; the toolkit places a glyph by its position's whole
+// device pixels and its fraction, so a picture taken at one place is the
+// same at any place with the same fraction. Where the pictures of a line
+// would touch one another, or a glyph reaches the edge of its picture, the
+// line is left to the toolkit.
+#pragma once
+
+#include <QPainter>
+#include <QRect>
+#include <QRgb>
+
+#include <cstddef>
+
+class QGlyphRun;
+class QImage;
+
+namespace platform_internal {
+
+struct PlainLine {
+    const void* face = nullptr;  // stands for everything of the font that changes pixels
+    const QGlyphRun* run = nullptr;  // positions from 0 on the baseline, in logical pixels
+    int ascent = 0, lineHeight = 0;   // logical pixels
+    QRgb pen = 0, background = 0;
+    int dpr = 1;
+    QPoint topLeft;  // device pixel of the line's left end at its top
+    QRect clip;      // device pixels
+    QPainter::RenderHints hints;
+};
+
+// Copies the glyphs of line into image (of the surface's format) over a
+// background of line.background; false, with nothing drawn, where the
+// toolkit must draw the line itself.
+bool DrawGlyphPictures(QImage& image, const PlainLine& line);
+
+// What kept glyph pictures may take at a device pixel ratio of 1, and what
+// they take now (tests).
+std::size_t GlyphPictureBudget();
+std::size_t GlyphPictureBytes();
+
+}  // namespace platform_internal
