@@ -261,18 +261,18 @@ int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const
     return bound.height();
 }
 
-// A single line on a client area filled with background throughout, drawn
-// from pictures of its glyphs; false, with nothing drawn, where the
-// toolkit must draw it.
-bool DrawLineOnPlain(QPainter* p, const DeferredPaint& d, const TextState& st, LPCTSTR text, int count,
-                     const RECT* rect, UINT format, COLORREF background)
+// The paint of a client area that is the fill with background and then a
+// single line, drawn straight into the surface from pictures of the
+// line's glyphs; false, with nothing drawn, where the toolkit must draw it.
+bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, LPCTSTR text, int count, const RECT* rect,
+                     UINT format, COLORREF background)
 {
     const int dpr = int(d.dpr);
+    QPainter* p = d.painter;
     if (!p || p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
         return false;
     const QTransform t = p->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr || t.dx() != dpr * d.origin.x ||
-        t.dy() != dpr * d.origin.y)
+    if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr)
         return false;
     const QFontMetrics* fm = nullptr;
     FontLine line;
@@ -284,10 +284,10 @@ bool DrawLineOnPlain(QPainter* p, const DeferredPaint& d, const TextState& st, L
         return false;
     // The paint's clip is the client area, and the line's rectangle where
     // the line reaches beyond it.
-    QRect clip(0, 0, d.key.width, d.key.height);
+    const QRect client(d.origin.x, d.origin.y, d.key.width, d.key.height);
+    QRect clip = client;
     if (l.clip)
-        clip &= box;
-    clip.translate(d.origin.x, d.origin.y);
+        clip &= box.translated(d.origin.x, d.origin.y);
     PlainLine plain;
     plain.face = &font;
     plain.run = &l.run;
@@ -298,6 +298,7 @@ bool DrawLineOnPlain(QPainter* p, const DeferredPaint& d, const TextState& st, L
     plain.dpr = dpr;
     plain.topLeft = QPoint(dpr * (d.origin.x + l.x), dpr * (d.origin.y + l.y));
     plain.clip = QRect(clip.topLeft() * dpr, clip.size() * dpr);
+    plain.fill = QRect(client.topLeft() * dpr, client.size() * dpr);
     plain.hints = p->renderHints();
     return DrawGlyphPictures(*d.image, plain);
 }
@@ -322,7 +323,7 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color)
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 {
-    // As the reference framework does it: through the background colour.
+    // As MFC does it: through the background colour.
     m_bkColor = color;
     if (m_deferred && !m_deferred->drawn) {
         DeferredPaint& d = *m_deferred;
@@ -431,10 +432,14 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
                            first.rect.top <= 0 && first.rect.right >= d.key.width &&
                            first.rect.bottom >= d.key.height && (format & DT_SINGLELINE) &&
                            (m_bkMode == TRANSPARENT || m_bkColor == first.color);
-        const COLORREF background = first.color;
-        StopDeferring(*this);
-        if (plain && DrawLineOnPlain(m_pPainter, d, st, text, count, rect, format, background))
+        if (plain && DrawLineOnPlain(d, st, text, count, rect, format, first.color)) {
+            // The paint is in place as if copied: whatever is drawn after
+            // it sets the painter up first.
+            d.copied = true;
+            d.keep = false;
             return lineHeight;
+        }
+        StopDeferring(*this);
     }
     return DrawTextNow(m_pPainter, st, text, count, rect, format);
 }

@@ -161,9 +161,12 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
         rightmost = corner.x() + pic.width - 1;
         placed[count++] = Placed{&pic, corner};
     }
-    const QRect bounds = line.clip & image.rect();
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = image.bits();
+    const QRect fill = line.fill & image.rect();
+    for (int y = fill.top(); y <= fill.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), line.background);
+    const QRect bounds = line.clip & image.rect();
     for (int i = 0; i < count; ++i) {
         const Picture& pic = *placed[i].picture;
         const QRect whole(placed[i].at, QSize(pic.width, pic.height));

@@ -28,12 +28,13 @@ struct PlainLine {
     int dpr = 1;
     QPoint topLeft;  // device pixel of the line's left end at its top
     QRect clip;      // device pixels
+    QRect fill;      // device pixels filled with the background first (may be empty)
     QPainter::RenderHints hints;
 };
 
-// Copies the glyphs of line into image (of the surface's format) over a
-// background of line.background; false, with nothing drawn, where the
-// toolkit must draw the line itself.
+// Fills line.fill with the background, then copies the glyphs of line
+// into image (of the surface's format) over it; false, with nothing drawn,
+// where the toolkit must draw the line itself.
 bool DrawGlyphPictures(QImage& image, const PlainLine& line);
 
 // What kept glyph pictures may take at a device pixel ratio of 1, and what
