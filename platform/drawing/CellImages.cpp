@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/testing/Seam.h"
@@ -70,9 +69,75 @@ void DeleteEntry(Entry* e)
     ::operator delete(e);
 }
 
+// Pictures by the hash of their keys, in one array probed in order: a
+// look-up costs one miss in the array and then the picture it finds.
+class HashIndex {
+public:
+    Entry* Find(std::uint64_t hash) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+            const Slot& s = m_slots[i];
+            if (s.entry == nullptr || s.hash == hash)
+                return s.entry;
+        }
+    }
+    void Insert(std::uint64_t hash, Entry* e)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        std::size_t i = hash & Mask();
+        while (m_slots[i].entry != nullptr)
+            i = (i + 1) & Mask();
+        m_slots[i] = Slot{hash, e};
+        ++m_used;
+    }
+    void Erase(std::uint64_t hash)
+    {
+        if (m_slots.empty())
+            return;
+        std::size_t i = hash & Mask();
+        while (m_slots[i].entry != nullptr && m_slots[i].hash != hash)
+            i = (i + 1) & Mask();
+        if (m_slots[i].entry == nullptr)
+            return;
+        // Pull back the slots after the hole that their own place lies at
+        // or before it, so that no probe stops short of them.
+        for (std::size_t j = (i + 1) & Mask(); m_slots[j].entry != nullptr; j = (j + 1) & Mask()) {
+            const std::size_t home = m_slots[j].hash & Mask();
+            const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+            if (movable) {
+                m_slots[i] = m_slots[j];
+                i = j;
+            }
+        }
+        m_slots[i] = Slot{};
+        --m_used;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        Entry* entry = nullptr;
+    };
+    std::size_t Mask() const { return m_slots.size() - 1; }
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        m_used = 0;
+        for (const Slot& s : old)
+            if (s.entry != nullptr)
+                Insert(s.hash, s.entry);
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
 struct Cache {
     // By hash; two keys of one hash (as good as never) keep only the first.
-    std::unordered_map<std::uint64_t, Entry*> index;
+    HashIndex index;
     std::vector<Entry*> entries;
     std::size_t bytes = 0;
     std::uint64_t clock = 0;
@@ -80,7 +145,7 @@ struct Cache {
 
     void Remove(Entry* e)
     {
-        index.erase(e->hash);
+        index.Erase(e->hash);
         entries[e->slot] = entries.back();
         entries[e->slot]->slot = e->slot;
         entries.pop_back();
@@ -116,10 +181,8 @@ Cache& TheCache()
 Entry* Find(const CellKey& key)
 {
     Cache& cache = TheCache();
-    auto it = cache.index.find(HashOf(key));
-    if (it == cache.index.end() || !(it->second->key == key))
-        return nullptr;
-    return it->second;
+    Entry* e = cache.index.Find(HashOf(key));
+    return e != nullptr && e->key == key ? e : nullptr;
 }
 
 }  // namespace
@@ -157,7 +220,7 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > image.width() || y + h > image.height())
         return;
     const std::uint64_t hash = HashOf(key);
-    if (cache.index.count(hash) != 0)
+    if (cache.index.Find(hash) != nullptr)
         return;
     Entry* e = NewEntry(key, w, h);
     e->hash = hash;
@@ -168,7 +231,7 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double
                     rowBytes);
     e->slot = cache.entries.size();
     cache.entries.push_back(e);
-    cache.index.emplace(hash, e);
+    cache.index.Insert(hash, e);
     cache.bytes += e->bytes;
     cache.budgetScale = std::max(cache.budgetScale, dpr * dpr);
     const auto budget = std::size_t(double(kBudget) * cache.budgetScale);
