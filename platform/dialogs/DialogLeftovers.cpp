@@ -135,8 +135,9 @@ void ReleaseDialogLeftovers()
         QPixmapCache::clear();
         // Setting the search paths anew empties the icon themes' index.
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
-        malloc_trim(0);
         DropPagesThatCameWithTheDialog();
+        // Last, so the heap the page lists took goes back too.
+        malloc_trim(0);
     });
 }
 
