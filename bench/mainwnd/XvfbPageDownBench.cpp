@@ -10,7 +10,8 @@
 // nothing painted, is mainwnd_bench's, run on the same X server.
 //   xvfb_bench [CYCLES]   (default 100)
 // With XVFB_BENCH_PROFILE=FILE set, perf records the program's Page Downs
-// (call graphs by DWARF) into FILE.
+// (call graphs by DWARF) into FILE; with XVFB_BENCH_SMAPS=DIR, the
+// program's /proc smaps at each memory reading go to DIR/smaps.0, 1, ...
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,6 +74,11 @@ Cpu CpuOf(pid_t pid)
 
 long ResidentKiB(pid_t pid)
 {
+    if (const char* dump = std::getenv("XVFB_BENCH_SMAPS")) {
+        static int n = 0;
+        std::ifstream from("/proc/" + std::to_string(pid) + "/smaps");
+        std::ofstream(std::string(dump) + "/smaps." + std::to_string(n++)) << from.rdbuf();
+    }
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string key;
     while (status >> key) {

@@ -18,15 +18,6 @@ using namespace platform_internal;
 
 namespace {
 
-// One icon provider for every Open dialog: each dialog's own provider
-// leaves its file and folder icons behind when the dialog goes, a few
-// kilobytes each time; a shared one makes them once.
-QFileIconProvider* SharedIconProvider()
-{
-    static auto* provider = new QFileIconProvider;
-    return provider;
-}
-
 QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
 
 // A folder typed into the name field and Return opens that folder, as
@@ -68,13 +59,23 @@ std::intptr_t CFileDialog::DoModal()
             m_pathName = path;
         return result;
     }
-    // On the heap: the owner's widget may go while the dialog runs, and
-    // takes the dialog with it.
     NoteResidentPagesBeforeDialog();
-    QPointer<OpenDialog> guard = new OpenDialog(OwnerWidgetOf(modal.Handle()));
+    // The dialog's own icon provider, gone with it: a provider keeps every
+    // file and folder icon it made, each with a 128-pixel picture the
+    // dialog never shows, a few hundred kilobytes in all. The dialog is on
+    // the heap: the owner's widget may go while the dialog runs, and takes
+    // the dialog with it. The provider outlives the dialog's file model,
+    // which asks it from its own thread until the model is gone.
+    struct DialogAndIcons {
+        QFileIconProvider icons;
+        QPointer<OpenDialog> dialog;
+        ~DialogAndIcons() { delete dialog.data(); }
+    } parts;
+    parts.dialog = new OpenDialog(OwnerWidgetOf(modal.Handle()));
+    QPointer<OpenDialog>& guard = parts.dialog;
     QFileDialog& dialog = *guard;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(SharedIconProvider());
+    dialog.setIconProvider(&parts.icons);
     dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Without "must exist" a typed name is returned as it is.
     dialog.setFileMode((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

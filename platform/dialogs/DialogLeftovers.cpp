@@ -16,6 +16,7 @@
 
 #include <QIcon>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdint>
@@ -135,8 +136,13 @@ void ReleaseDialogLeftovers()
         QPixmapCache::clear();
         // Setting the search paths anew empties the icon themes' index.
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
-        malloc_trim(0);
+        // The painter's helper threads the dialog's long lines started end
+        // now rather than idle for half a minute; with nothing running
+        // this waits for nothing, and the next long line starts them again.
+        QThreadPool::globalInstance()->waitForDone(0);
         DropPagesThatCameWithTheDialog();
+        // Last, so the heap the page lists took goes back too.
+        malloc_trim(0);
     });
 }
 
