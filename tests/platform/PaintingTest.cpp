@@ -40,6 +40,55 @@ protected:
                 }
         return {first, last};
     }
+
+    // One paint of a text window, for comparisons of kept pictures with
+    // drawing.
+    struct TextCase {
+        const char* text;
+        COLORREF bk, fg;
+        UINT format;
+        CFont* font;
+    };
+    static void CreateTahoma(CFont& font, int height)
+    {
+        LOGFONT lf{};
+        lf.lfHeight = height;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
+        font.CreateFontIndirect(&lf);
+    }
+    // The pixels of area after cell has painted c.
+    std::vector<COLORREF> PaintCase(FontTextWnd& cell, const TextCase& c, const RECT& area)
+    {
+        cell.m_text = c.text;
+        cell.m_bk = c.bk;
+        cell.m_fg = c.fg;
+        cell.m_format = c.format;
+        cell.m_font = c.font;
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        std::vector<COLORREF> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                pixels.push_back(Pixel(&m_top, x, y));
+        return pixels;
+    }
+    // Every case drawn with kept pictures off, then painted twice with
+    // them on: each paint must give what drawing gave, and no two cases may
+    // look alike.
+    template <std::size_t N>
+    void ExpectPicturesAsDrawn(FontTextWnd& cell, const TextCase (&cases)[N], const RECT& area)
+    {
+        std::vector<std::vector<COLORREF>> drawn;
+        SetCellImagesEnabled(false);
+        for (const TextCase& c : cases)
+            drawn.push_back(PaintCase(cell, c, area));
+        SetCellImagesEnabled(true);
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t i = 0; i < N; ++i)
+                EXPECT_EQ(PaintCase(cell, cases[i], area), drawn[i]) << "case " << i << ", pass " << pass;
+        for (std::size_t i = 1; i < N; ++i)
+            EXPECT_NE(drawn[i], drawn[0]) << "case " << i << " looks like case 0";
+    }
     RecordingWnd m_top;
 };
 
@@ -208,54 +257,22 @@ TEST_F(PaintTest, ValidatingTheWholeRegionPiecewiseLeavesNothingToPaint)
 // colours, alignment, font) must not find the picture of another state.
 TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
 {
-    LOGFONT lf{};
-    lf.lfHeight = 14;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
     CFont small, large;
-    small.CreateFontIndirect(&lf);
-    lf.lfHeight = 16;
-    large.CreateFontIndirect(&lf);
-    struct Case {
-        const char* text;
-        COLORREF bk, fg;
-        UINT format;
-        CFont* font;
-    };
-    const Case cases[] = {
-        {"7F", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
-        {"7F", 0x000000, 0xFFFFFF, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
-        {"7F", 0xFFFFE6, 0x0000FF, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
-        {"7F", 0xFFFFE6, 0x000000, DT_LEFT | DT_VCENTER | DT_SINGLELINE, &small},
-        {"7F", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &large},
-        {"7E", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
-        {"\xD0\x96", 0xFFFFE6, 0x000000, DT_CENTER | DT_VCENTER | DT_SINGLELINE, &small},
+    CreateTahoma(small, 14);
+    CreateTahoma(large, 16);
+    constexpr UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE, left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    const TextCase cases[] = {
+        {"7F", 0xFFFFE6, 0x000000, centre, &small},
+        {"7F", 0x000000, 0xFFFFFF, centre, &small},
+        {"7F", 0xFFFFE6, 0x0000FF, centre, &small},
+        {"7F", 0xFFFFE6, 0x000000, left, &small},
+        {"7F", 0xFFFFE6, 0x000000, centre, &large},
+        {"7E", 0xFFFFE6, 0x000000, centre, &small},
+        {"\xD0\x96", 0xFFFFE6, 0x000000, centre, &small},
     };
     FontTextWnd cell;
     ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 21, 16));
-    auto paint = [&](const Case& c) {
-        cell.m_text = c.text;
-        cell.m_bk = c.bk;
-        cell.m_fg = c.fg;
-        cell.m_format = c.format;
-        cell.m_font = c.font;
-        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
-        std::vector<COLORREF> pixels;
-        for (int y = 30; y < 46; ++y)
-            for (int x = 30; x < 51; ++x)
-                pixels.push_back(Pixel(&m_top, x, y));
-        return pixels;
-    };
-    std::vector<std::vector<COLORREF>> drawn;
-    SetCellImagesEnabled(false);
-    for (const Case& c : cases)
-        drawn.push_back(paint(c));
-    SetCellImagesEnabled(true);
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < std::size(cases); ++i)
-            EXPECT_EQ(paint(cases[i]), drawn[i]) << "case " << i << ", pass " << pass;
-    for (std::size_t i = 1; i < std::size(cases); ++i)
-        EXPECT_NE(drawn[i], drawn[0]) << "case " << i << " looks like case 0";
+    ExpectPicturesAsDrawn(cell, cases, RECT{30, 30, 51, 46});
 }
 
 // Longer lines on a plain fill (row addresses) are put together from
@@ -264,22 +281,11 @@ TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
 // pictures cannot make (a character the face lacks) is drawn as before.
 TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
 {
-    LOGFONT lf{};
-    lf.lfHeight = 14;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
     CFont small, large;
-    small.CreateFontIndirect(&lf);
-    lf.lfHeight = 18;
-    large.CreateFontIndirect(&lf);
+    CreateTahoma(small, 14);
+    CreateTahoma(large, 18);
     constexpr UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE, left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-    struct Case {
-        const char* text;
-        COLORREF bk, fg;
-        UINT format;
-        CFont* font;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"0x00000130", 0xFFFFE6, 0x000000, centre, &small},
         {"0x00000130", 0x000000, 0xFFFFFF, centre, &small},
         {"0x00000130", 0xFFFFE6, 0x000000, left, &small},
@@ -292,31 +298,9 @@ TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
     };
     FontTextWnd cell;
     ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 77, 18));
-    auto paint = [&](const Case& c) {
-        cell.m_text = c.text;
-        cell.m_bk = c.bk;
-        cell.m_fg = c.fg;
-        cell.m_format = c.format;
-        cell.m_font = c.font;
-        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
-        std::vector<COLORREF> pixels;
-        for (int y = 28; y < 50; ++y)
-            for (int x = 28; x < 109; ++x)
-                pixels.push_back(Pixel(&m_top, x, y));
-        return pixels;
-    };
-    std::vector<std::vector<COLORREF>> drawn;
-    SetCellImagesEnabled(false);
-    for (const Case& c : cases)
-        drawn.push_back(paint(c));
-    SetCellImagesEnabled(true);
     const std::size_t before = KeptGlyphPictureBytes();
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < std::size(cases); ++i)
-            EXPECT_EQ(paint(cases[i]), drawn[i]) << "case " << i << ", pass " << pass;
+    ExpectPicturesAsDrawn(cell, cases, RECT{28, 28, 109, 50});
     EXPECT_GT(KeptGlyphPictureBytes(), before) << "no line came from glyph pictures";
-    for (std::size_t i = 1; i < std::size(cases); ++i)
-        EXPECT_NE(drawn[i], drawn[0]) << "case " << i << " looks like case 0";
 }
 
 TEST_F(PaintTest, KeptGlyphPicturesStayWithinTheirBound)
