@@ -27,11 +27,6 @@ using platform_seam::FileCall;
 
 namespace {
 
-struct Box {
-    std::string text;
-    std::string caption;
-};
-
 std::string CutShortText(const std::string& path)
 {
     return "Файл " + path + " стал короче: байты за его новым концом не показываются и не записываются.";
@@ -49,42 +44,8 @@ std::string Hex(int byte)
     return text;
 }
 
-class GridFaultTest : public GridDialogTest {
+class GridFaultTest : public GridCommandTest {
 protected:
-    void SetUp() override
-    {
-        GridDialogTest::SetUp();
-        m_dlg.ClearSelection();
-        platform_testing::SetMessageBoxHook([this](const CString& text, const CString& caption, UINT) {
-            m_boxes.push_back(Box{text.str(), caption.str()});
-            return IDYES;
-        });
-        platform_testing::SetFileDialogHook([this](CString& path) {
-            ++m_dialogs;
-            if (m_choice.empty())
-                return IDCANCEL;
-            path = m_choice.c_str();
-            return IDOK;
-        });
-    }
-    void TearDown() override
-    {
-        platform_testing::SetFileFaultHook(nullptr);
-        platform_testing::SetMessageBoxHook(nullptr);
-        platform_testing::SetFileDialogHook(nullptr);
-        GridDialogTest::TearDown();
-    }
-
-    void Command(UINT id)
-    {
-        m_dlg.SendMessage(WM_COMMAND, id, 0);
-        platform_testing::ProcessEvents();
-    }
-    void OpenByCommand(const std::string& path)
-    {
-        m_choice = path;
-        Command(ID_FILE_OPEN);
-    }
     // Fails the next call of a kind with an errno, once.
     void FailNext(FileCall call, int error)
     {
@@ -94,17 +55,6 @@ protected:
             done = true;
             return error;
         });
-    }
-    void Hover(const CWnd& cell)
-    {
-        const CRect r = ClientRectOf(m_dlg, cell);
-        platform_testing::MouseMove(&m_dlg, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        platform_testing::ProcessEvents();
-    }
-    void TypeText(const char* text)
-    {
-        platform_testing::Type(&m_dlg, text);
-        platform_testing::ProcessEvents();
     }
     // Every cell's text and enabled state, and the row addresses.
     std::vector<std::string> Screen()
@@ -129,10 +79,6 @@ protected:
                 n += m_dlg.m_hexEdits[c][r].IsWindowEnabled() ? 1 : 0;
         return n;
     }
-
-    std::vector<Box> m_boxes;
-    int m_dialogs = 0;
-    std::string m_choice;
 };
 
 // A navigation whose page cannot be read does not happen: after the box the

@@ -13,48 +13,8 @@
 
 namespace {
 
-struct Box {
-    std::string text;
-    std::string caption;
-    UINT type;
-};
-
-class GridFileTest : public GridDialogTest {
+class GridFileTest : public GridCommandTest {
 protected:
-    void SetUp() override
-    {
-        GridDialogTest::SetUp();
-        m_dlg.ClearSelection();
-        platform_testing::SetMessageBoxHook([this](const CString& text, const CString& caption, UINT type) {
-            m_boxes.push_back(Box{text.str(), caption.str(), type});
-            return m_answer;
-        });
-        platform_testing::SetFileDialogHook([this](CString& path) {
-            ++m_dialogs;
-            if (m_choice.empty())
-                return IDCANCEL;
-            path = m_choice.c_str();
-            return IDOK;
-        });
-    }
-    void TearDown() override
-    {
-        platform_testing::SetMessageBoxHook(nullptr);
-        platform_testing::SetFileDialogHook(nullptr);
-        GridDialogTest::TearDown();
-    }
-
-    void Command(UINT id)
-    {
-        m_dlg.SendMessage(WM_COMMAND, id, 0);
-        platform_testing::ProcessEvents();
-    }
-    // Open through the menu command, choosing this path in the dialog.
-    void OpenByCommand(const std::string& path)
-    {
-        m_choice = path;
-        Command(ID_FILE_OPEN);
-    }
     bool CloseItemGrayed() { return (m_dlg.GetMenu()->GetMenuState(ID_FILE_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0; }
     void ExpectNoFileState()
     {
@@ -72,11 +32,6 @@ protected:
                          !LabelText(m_dlg.m_charLabels[c][r]).empty();
         EXPECT_EQ(shown, 0);
     }
-
-    std::vector<Box> m_boxes;
-    int m_answer = IDYES;
-    int m_dialogs = 0;
-    std::string m_choice;
 };
 
 TEST_F(GridFileTest, OpenShowsThePathInTheCaptionAndEnablesClose)

@@ -79,3 +79,53 @@ void GridDialogTest::Press(UINT vk, const char* text)
     platform_testing::Key(&m_dlg, vk, text);
     platform_testing::ProcessEvents();
 }
+
+void GridDialogTest::Hover(const CWnd& cell)
+{
+    const CRect r = ClientRectOf(m_dlg, cell);
+    platform_testing::MouseMove(&m_dlg, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    platform_testing::ProcessEvents();
+}
+
+void GridDialogTest::TypeText(const char* text)
+{
+    platform_testing::Type(&m_dlg, text);
+    platform_testing::ProcessEvents();
+}
+
+void GridCommandTest::SetUp()
+{
+    GridDialogTest::SetUp();
+    m_dlg.ClearSelection();
+    platform_testing::SetMessageBoxHook([this](const CString& text, const CString& caption, UINT type) {
+        m_boxes.push_back(Box{text.str(), caption.str(), type});
+        return m_answer;
+    });
+    platform_testing::SetFileDialogHook([this](CString& path) {
+        ++m_dialogs;
+        if (m_choice.empty())
+            return IDCANCEL;
+        path = m_choice.c_str();
+        return IDOK;
+    });
+}
+
+void GridCommandTest::TearDown()
+{
+    platform_testing::SetFileFaultHook(nullptr);
+    platform_testing::SetMessageBoxHook(nullptr);
+    platform_testing::SetFileDialogHook(nullptr);
+    GridDialogTest::TearDown();
+}
+
+void GridCommandTest::Command(UINT id)
+{
+    m_dlg.SendMessage(WM_COMMAND, id, 0);
+    platform_testing::ProcessEvents();
+}
+
+void GridCommandTest::OpenByCommand(const std::string& path)
+{
+    m_choice = path;
+    Command(ID_FILE_OPEN);
+}

@@ -50,7 +50,33 @@ protected:
     // A key press and release through the dialog's surface, then the
     // event loop until it is idle.
     void Press(UINT vk, const char* text = "");
+    // The mouse to the middle of a cell; typed characters.
+    void Hover(const CWnd& cell);
+    void TypeText(const char* text);
 
     RecordingGridDlg m_dlg;
     test_support::TempDir m_files;
+};
+
+// The dialog with the program's commands driven as a user does: the Open
+// dialog answers with m_choice (none: cancelled), message boxes are
+// recorded and answered with m_answer.
+class GridCommandTest : public GridDialogTest {
+protected:
+    struct Box {
+        std::string text;
+        std::string caption;
+        UINT type;
+    };
+    void SetUp() override;
+    void TearDown() override;
+
+    void Command(UINT id);
+    // Open through the menu command, choosing this path in the dialog.
+    void OpenByCommand(const std::string& path);
+
+    std::vector<Box> m_boxes;
+    int m_answer = IDYES;
+    int m_dialogs = 0;
+    std::string m_choice;
 };

@@ -18,18 +18,6 @@ protected:
         m_dlg.ClearSelection();
     }
 
-    void Hover(const CWnd& cell)
-    {
-        const CRect r = ClientRectOf(m_dlg, cell);
-        platform_testing::MouseMove(&m_dlg, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        platform_testing::ProcessEvents();
-    }
-    void TypeText(const char* text)
-    {
-        platform_testing::Type(&m_dlg, text);
-        platform_testing::ProcessEvents();
-    }
-
     bool Highlighted(const CCellLabel& label) const
     {
         return label.m_bkColor == CELL_BK_SELECTED && label.m_textColor == CELL_TEXT_SELECTED;
