@@ -13,6 +13,18 @@ namespace {
 
 using Seq = std::vector<UINT>;
 
+// Notes its WM_DESTROY and WM_NCDESTROY, under its name, in a shared order.
+struct DestroyLogger : RecordingWnd {
+    char name = '?';
+    std::vector<std::pair<char, UINT>>* order = nullptr;
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+    {
+        if (m == WM_DESTROY || m == WM_NCDESTROY)
+            order->push_back({name, m});
+        return RecordingWnd::WindowProc(m, w, l);
+    }
+};
+
 class SequenceTest : public testing::Test {
 protected:
     void SetUp() override
@@ -144,16 +156,7 @@ TEST_F(SequenceTest, UpdateNowOfAValidWindowWithoutInvalidatePaintsNothing)
 TEST_F(SequenceTest, DestroyParentFirstThenChildrenAndNcDestroyLast)
 {
     std::vector<std::pair<char, UINT>> order;
-    struct Logger : RecordingWnd {
-        char name = '?';
-        std::vector<std::pair<char, UINT>>* order = nullptr;
-        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
-        {
-            if (m == WM_DESTROY || m == WM_NCDESTROY)
-                order->push_back({name, m});
-            return RecordingWnd::WindowProc(m, w, l);
-        }
-    } parent, child;
+    DestroyLogger parent, child;
     parent.name = 'p';
     child.name = 'c';
     parent.order = child.order = &order;
@@ -172,17 +175,8 @@ TEST_F(SequenceTest, DestroyParentFirstThenChildrenAndNcDestroyLast)
 TEST_F(SequenceTest, DestroyReachesTheWholeTreeBeforeAnyNcDestroy)
 {
     std::vector<std::pair<char, UINT>> order;
-    struct Logger : RecordingWnd {
-        char name = '?';
-        std::vector<std::pair<char, UINT>>* order = nullptr;
-        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
-        {
-            if (m == WM_DESTROY || m == WM_NCDESTROY)
-                order->push_back({name, m});
-            return RecordingWnd::WindowProc(m, w, l);
-        }
-    } p, a, a1, b, b1;
-    const std::pair<Logger*, char> names[] = {{&p, 'p'}, {&a, 'a'}, {&a1, '1'}, {&b, 'b'}, {&b1, '2'}};
+    DestroyLogger p, a, a1, b, b1;
+    const std::pair<DestroyLogger*, char> names[] = {{&p, 'p'}, {&a, 'a'}, {&a1, '1'}, {&b, 'b'}, {&b1, '2'}};
     for (auto [w, n] : names) {
         w->name = n;
         w->order = &order;
