@@ -58,7 +58,7 @@ protected:
         font.CreateFontIndirect(&lf);
     }
     // The pixels of area after cell has painted c.
-    std::vector<COLORREF> PaintCase(FontTextWnd& cell, const TextCase& c, const RECT& area)
+    std::vector<COLORREF> PaintCase(TextWnd& cell, const TextCase& c, const RECT& area)
     {
         cell.m_text = c.text;
         cell.m_bk = c.bk;
@@ -76,7 +76,7 @@ protected:
     // them on: each paint must give what drawing gave, and no two cases may
     // look alike.
     template <std::size_t N>
-    void ExpectPicturesAsDrawn(FontTextWnd& cell, const TextCase (&cases)[N], const RECT& area)
+    void ExpectPicturesAsDrawn(TextWnd& cell, const TextCase (&cases)[N], const RECT& area)
     {
         std::vector<std::vector<COLORREF>> drawn;
         SetCellImagesEnabled(false);
@@ -270,7 +270,7 @@ TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
         {"7E", 0xFFFFE6, 0x000000, centre, &small},
         {"\xD0\x96", 0xFFFFE6, 0x000000, centre, &small},
     };
-    FontTextWnd cell;
+    TextWnd cell;
     ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 21, 16));
     ExpectPicturesAsDrawn(cell, cases, RECT{30, 30, 51, 46});
 }
@@ -296,7 +296,7 @@ TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
         {"\x01\x02\x03\x04\x05\x06", 0xFFFFE6, 0x000000, centre, &small},  // blanks
         {"\xE2\x82\xAC\xE2\x96\x88 \xE4\xB8\x80\xE4\xBA\x8C", 0xFFFFE6, 0x000000, centre, &small},
     };
-    FontTextWnd cell;
+    TextWnd cell;
     ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 77, 18));
     const std::size_t before = KeptGlyphPictureBytes();
     ExpectPicturesAsDrawn(cell, cases, RECT{28, 28, 109, 50});
@@ -305,7 +305,7 @@ TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
 
 TEST_F(PaintTest, KeptGlyphPicturesStayWithinTheirBound)
 {
-    FontTextWnd cell;
+    TextWnd cell;
     ASSERT_TRUE(CreateChild(cell, m_top, 0, 0, 150, 16));
     cell.m_text = "0123456789ABCDEFx";
     cell.m_format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;

@@ -61,21 +61,6 @@ void TextWnd::OnPaint()
     dc.FillSolidRect(&rect, m_bk);
     dc.SetBkColor(m_bk);
     dc.SetTextColor(m_fg);
-    dc.DrawText(m_text.GetString(), m_text.GetLength(), &rect, m_format);
-}
-
-BEGIN_MESSAGE_MAP(FontTextWnd, TextWnd)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-void FontTextWnd::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect rect;
-    GetClientRect(&rect);
-    dc.FillSolidRect(&rect, m_bk);
-    dc.SetBkColor(m_bk);
-    dc.SetTextColor(m_fg);
     CFont* old = m_font ? dc.SelectObject(m_font) : nullptr;
     dc.DrawText(m_text, &rect, m_format);
     if (old)

@@ -45,20 +45,14 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
-// A child that paints a text the way a label does.
+// A child that paints a text the way a label does, in its own font when
+// it has one.
 class TextWnd : public RecordingWnd {
 public:
     CString m_text;
     UINT m_format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     COLORREF m_bk = 0xFFFFFF;
     COLORREF m_fg = 0x000000;
-    void OnPaint();
-    DECLARE_MESSAGE_MAP()
-};
-
-// A text window that paints in a font of its own choosing, like a label.
-class FontTextWnd : public TextWnd {
-public:
     CFont* m_font = nullptr;
     void OnPaint();
     DECLARE_MESSAGE_MAP()
