@@ -4,7 +4,6 @@
 // for. These need root; without it they skip and say why.
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 #include "tests/support/ScratchMount.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Thrown.h"
 
 using test_support::ScratchMount;
 using test_support::TempDir;
@@ -28,16 +28,7 @@ namespace {
 constexpr UINT kEditMode = CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary;
 constexpr ULONGLONG kMiB = 1024 * 1024;
 
-CFileException Thrown(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const CFileException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no CFileException";
-    return CFileException();
-}
+using test_support::Thrown;
 
 // Drops what the kernel holds of a block device, so reads go to it again.
 void DropCache(const CFile& device)

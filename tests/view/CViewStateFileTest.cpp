@@ -18,10 +18,12 @@
 #include "view/CViewState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Thrown.h"
 
 using test_support::CountOpenFds;
 using test_support::FileAllocated;
 using test_support::FileSize;
+using test_support::Thrown;
 using test_support::IsLocked;
 using test_support::ReadFileBytes;
 using test_support::ReadFileBytesAt;
@@ -328,18 +330,6 @@ protected:
         ASSERT_GE(other, 0);
         ASSERT_EQ(::dup2(other, m_state.m_file.m_hFile), m_state.m_file.m_hFile);
         ::close(other);
-    }
-
-    template <typename Step>
-    CFileException Thrown(Step step)
-    {
-        try {
-            step();
-        } catch (const CFileException& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no CFileException";
-        return CFileException();
     }
 
     TempDir m_dir;
