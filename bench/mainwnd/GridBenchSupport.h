@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ResidentMemory.h"
 #include "mainwnd/CByteGridDlg.h"
 
 void StartLayerForBench();
@@ -23,5 +24,3 @@ private:
 };
 
 bool OpenInDialog(CByteGridDlg& dlg, const std::string& path);
-// Resident memory of this process, from /proc/self/status.
-long ResidentKiB();

@@ -30,6 +30,7 @@
 
 #include "../../tests/e2e/ChildProcess.h"
 #include "../../tests/e2e/XScreen.h"
+#include "ResidentMemory.h"
 #include "mainwnd/ByteGridLayout.h"
 
 namespace {
@@ -72,24 +73,15 @@ Cpu CpuOf(pid_t pid)
     return cpu;
 }
 
-long ResidentKiB(pid_t pid)
+// The program's resident memory; with XVFB_BENCH_SMAPS set, its smaps kept too.
+long ResidentKiBOf(pid_t pid)
 {
     if (const char* dump = std::getenv("XVFB_BENCH_SMAPS")) {
         static int n = 0;
         std::ifstream from("/proc/" + std::to_string(pid) + "/smaps");
         std::ofstream(std::string(dump) + "/smaps." + std::to_string(n++)) << from.rdbuf();
     }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = -1;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
+    return ResidentKiB("/proc/" + std::to_string(pid));
 }
 
 class Session {
@@ -328,12 +320,12 @@ int main(int argc, char** argv)
     if (!s.Start())
         return 1;
     s.WaitIdle();
-    const long rssStart = ResidentKiB(s.Pid());
+    const long rssStart = ResidentKiBOf(s.Pid());
     if (!s.Open(random64))
         return 1;
     s.PointerAside();
     s.WaitIdle();
-    const long rssOpen = ResidentKiB(s.Pid());
+    const long rssOpen = ResidentKiBOf(s.Pid());
 
     double ticksPageDown = 0, ticksIgnored = 0;
     ChildProcess profiler;
@@ -364,31 +356,31 @@ int main(int argc, char** argv)
     if (!s.Close() || !s.Open(small))
         return 1;
     s.WaitIdle();
-    const long rssSmall = ResidentKiB(s.Pid());
+    const long rssSmall = ResidentKiBOf(s.Pid());
     if (!s.Close() || !s.Open(sparse))
         return 1;
     s.PointerAside();
     s.Xdotool("key --delay 12 Next Next End Prior Up Home Down");
     s.WaitIdle();
-    const long rssSparse = ResidentKiB(s.Pid());
+    const long rssSparse = ResidentKiBOf(s.Pid());
     std::printf("rss_1KiB_file_KiB %ld\nrss_64GiB_sparse_file_KiB %ld\ndifference_KiB %ld\n", rssSmall, rssSparse,
                 rssSparse - rssSmall);
     if (!s.Close())
         return 1;
 
     s.WaitIdle();
-    const long rssBeforeCycles = ResidentKiB(s.Pid());
+    const long rssBeforeCycles = ResidentKiBOf(s.Pid());
     long rssAfterTen = 0;
     for (int i = 0; i < cycles; ++i) {
         if (!s.Open(i % 2 ? small : random64) || !s.Close())
             return 1;
         if (i == 9) {
             s.WaitIdle();
-            rssAfterTen = ResidentKiB(s.Pid());
+            rssAfterTen = ResidentKiBOf(s.Pid());
         }
     }
     s.WaitIdle();
-    const long rssAfterCycles = ResidentKiB(s.Pid());
+    const long rssAfterCycles = ResidentKiBOf(s.Pid());
     std::printf("rss_before_cycles_KiB %ld\nrss_after_10_cycles_KiB %ld\nrss_after_%d_cycles_KiB %ld\n"
                 "growth_over_the_cycles_KiB %ld\n",
                 rssBeforeCycles, rssAfterTen, cycles, rssAfterCycles, rssAfterCycles - rssBeforeCycles);
