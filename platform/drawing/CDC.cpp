@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include <cmath>
 #include <cstring>
@@ -65,9 +66,11 @@ bool DeferPaint(CDC& dc, QPainter* painter, QImage* image, POINT origin, int wid
     d.image = image;
     d.origin = origin;
     d.dpr = image->devicePixelRatio();
-    d.key = CellKey{};
+    // Only the head: the bytes past the length are never read.
     d.key.width = std::uint16_t(width);
     d.key.height = std::uint16_t(height);
+    d.key.length = 0;
+    d.key.overflow = false;
     d.count = 0;
     d.drawn = d.copied = d.coversAll = false;
     d.keep = true;
@@ -172,13 +175,19 @@ void StopDeferring(CDC& dc)
     DcAccess::Draw(dc);
 }
 
-// Where DrawText puts a single line: the glyphs and the line's extent.
-struct LineLayout {
-    QGlyphRun run;
-    bool simple = false;  // run holds the glyphs; else the toolkit shapes the text
+// Where DrawText puts a single line of a width.
+struct LinePlace {
     int x = 0, y = 0, width = 0;
     QRect extent;
     bool clip = false;  // the line reaches beyond the rectangle and is cut there
+};
+
+void PlaceLine(LinePlace& l, int lineHeight, const QRect& box, UINT format);
+
+// The glyphs of a single line and where they go.
+struct LineLayout : LinePlace {
+    QGlyphRun run;
+    bool simple = false;  // run holds the glyphs; else the toolkit shapes the text
 };
 
 LineLayout LayOutLine(const TextState& st, const QFontMetrics* fm, const FontLine& line, QString& s, const QRect& box,
@@ -197,6 +206,12 @@ LineLayout LayOutLine(const TextState& st, const QFontMetrics* fm, const FontLin
     l.simple = SimpleGlyphRun(st.font, s, &l.run, &l.width);
     if (!l.simple)
         l.width = fm->horizontalAdvance(s);
+    PlaceLine(l, lineHeight, box, format);
+    return l;
+}
+
+void PlaceLine(LinePlace& l, int lineHeight, const QRect& box, UINT format)
+{
     l.x = box.left();
     if (format & DT_CENTER)
         l.x += (box.width() - l.width) / 2;
@@ -211,7 +226,6 @@ LineLayout LayOutLine(const TextState& st, const QFontMetrics* fm, const FontLin
     }
     l.extent = QRect(l.x, l.y, l.width, lineHeight);
     l.clip = !(format & DT_NOCLIP) && !box.contains(l.extent);
-    return l;
 }
 
 int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const RECT* rect, UINT format)
@@ -277,11 +291,35 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, LPCTSTR text, 
     const QFontMetrics* fm = nullptr;
     FontLine line;
     const QFont& font = QtFontOf(st.font, &fm, &line);
-    QString s = DisplayText(text, count);
     const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    const LineLayout l = LayOutLine(st, fm, line, s, box, format);
-    if (!l.simple)
-        return false;
+    // ASCII (a row address) is placed without the toolkit's text objects;
+    // anything else through them, to the same glyphs and positions.
+    SimpleGlyphs glyphs;
+    LinePlace l;
+    QRawFont raw;
+    if (SimpleAsciiGlyphs(st.font, text, count, &glyphs)) {
+        l.width = glyphs.width;
+        PlaceLine(l, line.ascent + line.descent, box, format);
+    } else {
+        QString s = DisplayText(text, count);
+        const LineLayout laid = LayOutLine(st, fm, line, s, box, format);
+        if (!laid.simple)
+            return false;
+        const QList<quint32> indexes = laid.run.glyphIndexes();
+        const QList<QPointF> positions = laid.run.positions();
+        if (indexes.size() > SimpleGlyphs::kMax || indexes.size() != positions.size())
+            return false;
+        glyphs.count = int(indexes.size());
+        for (int i = 0; i < glyphs.count; ++i) {
+            if (positions[i].y() != 0)
+                return false;
+            glyphs.index[i] = indexes[i];
+            glyphs.x[i] = positions[i].x();
+        }
+        raw = laid.run.rawFont();
+        glyphs.raw = &raw;
+        l = laid;
+    }
     // The paint's clip is the client area, and the line's rectangle where
     // the line reaches beyond it.
     const QRect client(d.origin.x, d.origin.y, d.key.width, d.key.height);
@@ -290,7 +328,10 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, LPCTSTR text, 
         clip &= box.translated(d.origin.x, d.origin.y);
     PlainLine plain;
     plain.face = &font;
-    plain.run = &l.run;
+    plain.raw = glyphs.raw;
+    plain.glyphs = glyphs.index;
+    plain.xs = glyphs.x;
+    plain.count = glyphs.count;
     plain.ascent = line.ascent;
     plain.lineHeight = line.ascent + line.descent;
     plain.pen = ToQColor(st.textColor).rgb();

@@ -37,6 +37,9 @@ struct Face {
         qreal advance = 0;
     };
     QHash<char32_t, Glyph> glyphs;
+    // The same for the ASCII characters, found without hashing (a row
+    // address is ten of them); index 0 is no glyph.
+    Glyph ascii[128];
 };
 
 struct FontData {
@@ -216,6 +219,62 @@ const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line)
     return face->font;
 }
 
+namespace {
+
+// The face's own glyph of c, or null: anything the face lacks takes the
+// toolkit's full road with its font fallback.
+const Face::Glyph* GlyphOf(Face* face, char32_t c)
+{
+    auto it = face->glyphs.constFind(c);
+    if (it == face->glyphs.constEnd()) {
+        if (!face->raw.supportsCharacter(uint(c)))
+            return nullptr;
+        Face::Glyph g;
+        const QString one = QString::fromUcs4(&c, 1);
+        const QList<quint32> found = face->raw.glyphIndexesForString(one);
+        if (found.size() != 1 || found[0] == 0)
+            return nullptr;
+        g.index = found[0];
+        g.advance = face->raw.advancesForGlyphIndexes(found).value(0).x();
+        it = face->glyphs.insert(c, g);
+    }
+    return &*it;
+}
+
+}  // namespace
+
+bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out)
+{
+    if (count < 0 || count > SimpleGlyphs::kMax)
+        return false;
+    Face* face = FaceOfHandle(font);
+    if (!face->raw.isValid())
+        return false;
+    qreal x = 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80)
+            return false;
+        // Control characters draw as blanks, as on the toolkit's road.
+        if (c < 0x20 || c == 0x7F)
+            c = ' ';
+        Face::Glyph& g = face->ascii[c];
+        if (g.index == 0) {
+            const Face::Glyph* found = GlyphOf(face, c);
+            if (!found)
+                return false;
+            g = *found;
+        }
+        out->index[i] = g.index;
+        out->x[i] = x;
+        x += g.advance;
+    }
+    out->raw = &face->raw;
+    out->count = count;
+    out->width = qRound(x);
+    return true;
+}
+
 bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width)
 {
     Face* face = FaceOfHandle(font);
@@ -225,24 +284,12 @@ bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width)
     QList<QPointF> positions;
     qreal x = 0;
     for (char32_t c : text.toUcs4()) {
-        auto it = face->glyphs.constFind(c);
-        if (it == face->glyphs.constEnd()) {
-            // Only characters the face itself has: anything else takes the
-            // toolkit's full road with its font fallback.
-            if (!face->raw.supportsCharacter(uint(c)))
-                return false;
-            Face::Glyph g;
-            const QString one = QString::fromUcs4(&c, 1);
-            const QList<quint32> found = face->raw.glyphIndexesForString(one);
-            if (found.size() != 1 || found[0] == 0)
-                return false;
-            g.index = found[0];
-            g.advance = face->raw.advancesForGlyphIndexes(found).value(0).x();
-            it = face->glyphs.insert(c, g);
-        }
-        indexes.push_back(it->index);
+        const Face::Glyph* g = GlyphOf(face, c);
+        if (!g)
+            return false;
+        indexes.push_back(g->index);
         positions.push_back(QPointF(x, 0));
-        x += it->advance;
+        x += g->advance;
     }
     run->setRawFont(face->raw);
     run->setGlyphIndexes(indexes);

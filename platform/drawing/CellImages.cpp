@@ -189,7 +189,9 @@ Entry* Find(const CellKey& key)
 
 bool CellImagesUsable(double dpr)
 {
-    return dpr >= 1 && std::floor(dpr) == dpr && dpr <= 8 && !platform_seam::CellImagesOff();
+    if (platform_seam::CellImagesOff())
+        return false;
+    return dpr == 1 || (dpr > 1 && std::floor(dpr) == dpr && dpr <= 8);
 }
 
 bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)

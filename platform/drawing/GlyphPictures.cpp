@@ -78,7 +78,7 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
         p.setRenderHints(line.hints);
         p.setPen(QColor::fromRgb(line.pen));
         QGlyphRun one;
-        one.setRawFont(line.run->rawFont());
+        one.setRawFont(*line.raw);
         one.setGlyphIndexes({key.glyph});
         one.setPositions({QPointF(0, 0)});
         p.drawGlyphRun(QPointF(margin + key.fraction / (64.0 * dpr), margin + line.ascent), one);
@@ -118,11 +118,7 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
 bool DrawGlyphPictures(QImage& image, const PlainLine& line)
 {
     constexpr int kMaxGlyphs = 32;
-    if (image.depth() != 32 || !line.run || line.dpr < 1 || line.dpr > 8)
-        return false;
-    const QList<quint32> glyphs = line.run->glyphIndexes();
-    const QList<QPointF> positions = line.run->positions();
-    if (glyphs.size() > kMaxGlyphs || glyphs.size() != positions.size())
+    if (image.depth() != 32 || !line.raw || line.dpr < 1 || line.dpr > 8 || line.count > kMaxGlyphs)
         return false;
     Cache& cache = TheCache();
     // Past the bound before the line, never within it: the pictures of a
@@ -137,12 +133,12 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     };
     Placed placed[kMaxGlyphs];
     int count = 0, rightmost = INT_MIN;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    for (int i = 0; i < line.count; ++i) {
         // As the toolkit places it: whole device pixels and 64ths.
-        const qint64 at = qRound64(positions[i].x() * line.dpr * 64);
-        if (at < 0 || positions[i].y() != 0)
+        const qint64 at = qRound64(line.xs[i] * line.dpr * 64);
+        if (at < 0)
             return false;
-        const GlyphKey key{line.face, glyphs[i], line.pen, line.background, int(line.hints),
+        const GlyphKey key{line.face, line.glyphs[i], line.pen, line.background, int(line.hints),
                            std::uint8_t(at & 63), std::uint8_t(line.dpr)};
         auto it = cache.pictures.find(key);
         if (it == cache.pictures.end()) {
@@ -164,20 +160,28 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = image.bits();
     const QRect fill = line.fill & image.rect();
-    for (int y = fill.top(); y <= fill.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), line.background);
+    if (!fill.isEmpty()) {
+        // One row filled, the others copied from it: a copy goes many
+        // pixels at a time.
+        QRgb* first = reinterpret_cast<QRgb*>(bits + fill.top() * stride) + fill.left();
+        std::fill_n(first, fill.width(), line.background);
+        for (int y = fill.top() + 1; y <= fill.bottom(); ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), first,
+                        std::size_t(fill.width()) * sizeof(QRgb));
+    }
     const QRect bounds = line.clip & image.rect();
+    const int bl = bounds.left(), bt = bounds.top(), br = bounds.right(), bb = bounds.bottom();
     for (int i = 0; i < count; ++i) {
         const Picture& pic = *placed[i].picture;
-        const QRect whole(placed[i].at, QSize(pic.width, pic.height));
-        const QRect r = whole & bounds;
-        if (r.isEmpty())
+        const int wl = placed[i].at.x(), wt = placed[i].at.y();
+        const int l = std::max(wl, bl), t = std::max(wt, bt);
+        const int r = std::min(wl + pic.width - 1, br), b = std::min(wt + pic.height - 1, bb);
+        if (r < l || b < t)
             continue;
-        const std::size_t rowBytes = std::size_t(r.width()) * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(bits + y * stride + std::size_t(r.left()) * 4,
-                        pic.pixels.data() + std::size_t(y - whole.top()) * std::size_t(pic.width) +
-                            std::size_t(r.left() - whole.left()),
+        const std::size_t rowBytes = std::size_t(r - l + 1) * 4;
+        for (int y = t; y <= b; ++y)
+            std::memcpy(bits + y * stride + std::size_t(l) * 4,
+                        pic.pixels.data() + std::size_t(y - wt) * std::size_t(pic.width) + std::size_t(l - wl),
                         rowBytes);
     }
     return true;

@@ -15,14 +15,20 @@
 
 #include <cstddef>
 
-class QGlyphRun;
+#include <QtGlobal>
+
 class QImage;
+class QRawFont;
 
 namespace platform_internal {
 
 struct PlainLine {
     const void* face = nullptr;  // stands for everything of the font that changes pixels
-    const QGlyphRun* run = nullptr;  // positions from 0 on the baseline, in logical pixels
+    const QRawFont* raw = nullptr;
+    // The glyphs and their x positions from 0 on the baseline, in logical pixels.
+    const quint32* glyphs = nullptr;
+    const qreal* xs = nullptr;
+    int count = 0;
     int ascent = 0, lineHeight = 0;   // logical pixels
     QRgb pen = 0, background = 0;
     int dpr = 1;

@@ -16,12 +16,6 @@ FileDialogHook& FileDialogStandIn()
     return hook;
 }
 
-bool& CellImagesOff()
-{
-    static bool off = false;
-    return off;
-}
-
 unsigned long& AccessibleEventsBuilt()
 {
     static unsigned long count = 0;

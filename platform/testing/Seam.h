@@ -17,7 +17,12 @@ using FileDialogHook = std::function<int(CString& pathName)>;
 
 MessageBoxHook& MessageBoxStandIn();
 // True while kept cell pictures are not used: every paint draws.
-bool& CellImagesOff();
+// Inline: every paint asks.
+inline bool& CellImagesOff()
+{
+    static bool off = false;
+    return off;
+}
 FileDialogHook& FileDialogStandIn();
 
 // The kinds of system call of the file layer that a test can make fail.

@@ -2,6 +2,7 @@
 // Toolkit types appear only as forward declarations.
 #pragma once
 
+#include <QtGlobal>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,7 @@ class QString;
 class QIcon;
 class QImage;
 class QPainter;
+class QRawFont;
 class QWidget;
 
 namespace platform_internal {
@@ -160,6 +162,17 @@ const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line =
 // The glyphs of a single-line text in the font's own face, placed one after
 // another from 0 on the baseline; false when the face lacks a character.
 bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
+// The same for a line of ASCII bytes with control characters drawn as
+// blanks, without the toolkit's containers; false where it cannot tell.
+struct SimpleGlyphs {
+    static constexpr int kMax = 32;
+    const QRawFont* raw = nullptr;
+    int count = 0;
+    int width = 0;
+    quint32 index[kMax];
+    qreal x[kMax];
+};
+bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out);
 
 // ---- DialogLeftovers.cpp
 // Notes what is resident before a toolkit dialog, and gives back, shortly

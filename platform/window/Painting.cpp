@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -33,17 +34,33 @@ RECT Intersect(const RECT& a, const RECT& b)
 QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 // The client area of rec in surface coordinates, cut by its ancestors'.
-QRect VisibleClient(const WindowRecord* rec)
+QRect VisibleClient(const WindowRecord* rec, POINT* origin = nullptr)
 {
-    const POINT o = ClientOriginInSurface(rec);
-    const RECT c = ClientRectOf(rec);
-    QRect clip(o.x, o.y, c.right, c.bottom);
-    for (const WindowRecord* p = rec->parent; p; p = p->parent) {
-        const POINT po = ClientOriginInSurface(p);
-        const RECT pc = ClientRectOf(p);
-        clip &= QRect(po.x, po.y, pc.right, pc.bottom);
+    // One walk up, then the origins and the cut from the top down.
+    constexpr int kDepth = 32;
+    const WindowRecord* chain[kDepth];
+    int n = 0;
+    for (const WindowRecord* p = rec; p; p = p->parent) {
+        if (n == kDepth)
+            return QRect();  // deeper than any window tree made
+        chain[n++] = p;
     }
-    return clip;
+    POINT o{0, 0};
+    RECT clip{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    while (n-- > 0) {
+        const WindowRecord* w = chain[n];
+        if (w->parent) {
+            o.x += w->rect.left;
+            o.y += w->rect.top;
+            if (w->HasBorder())
+                ++o.x, ++o.y;
+        }
+        const RECT c = ClientRectOf(w);
+        clip = Intersect(clip, RECT{o.x, o.y, o.x + c.right, o.y + c.bottom});
+    }
+    if (origin)
+        *origin = o;
+    return Empty(clip) ? QRect() : QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
 }
 
 // Fills a rectangle of surface coordinates: straight into the pixels when
@@ -207,8 +224,8 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
     QPainter* p = TopPainter(root);
     if (!p)
         return false;
-    const QRect visible = VisibleClient(rec);
-    const POINT o = ClientOriginInSurface(rec);
+    POINT o;
+    const QRect visible = VisibleClient(rec, &o);
     const RECT client = ClientRectOf(rec);
     const QRect whole(o.x, o.y, client.right, client.bottom);
     // Outside a paint (no update region) the whole client area is drawn.

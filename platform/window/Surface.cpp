@@ -179,6 +179,7 @@ struct TopLevel {
     int menuHeight = 0;
     QImage image;
     QPainter painter;
+    bool painting = false;  // the painter is begun on the image
     qreal dpr = 1.0;
     int flushes = 0;
     long lastFlushArea = 0;
@@ -189,14 +190,20 @@ struct TopLevel {
 
 namespace {
 
+void EndPainter(TopLevel* top)
+{
+    if (top->painter.isActive())
+        top->painter.end();
+    top->painting = false;
+}
+
 void Surface::paintEvent(QPaintEvent* e)
 {
     WindowRecord* rec = Record(m_hwnd);
     if (!rec || !rec->top)
         return;
     TopLevel* top = rec->top;
-    if (top->painter.isActive())
-        top->painter.end();
+    EndPainter(top);
     QPainter p(this);
     long area = 0;
     for (const QRect& r : e->region()) {
@@ -230,8 +237,7 @@ void DestroyTopLevel(WindowRecord* rec)
     TopLevel* top = rec->top;
     if (!top)
         return;
-    if (top->painter.isActive())
-        top->painter.end();
+    EndPainter(top);
     if (top->widget) {
         top->widget->hide();
         // It may be the widget whose event is being handled right now.
@@ -257,8 +263,7 @@ void SyncTopGeometry(WindowRecord* rec)
     top->surface->setGeometry(0, mh, w, ch);
     const QSize pixels(qRound(w * top->dpr), qRound(ch * top->dpr));
     if (top->image.size() != pixels) {
-        if (top->painter.isActive())
-            top->painter.end();
+        EndPainter(top);
         QImage image(pixels, QImage::Format_RGB32);
         const COLORREF face = GetSysColor(COLOR_BTNFACE);
         image.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
@@ -325,12 +330,18 @@ void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar)
 
 QPainter* TopPainter(WindowRecord* top)
 {
-    if (!top || !top->top || top->top->image.isNull())
+    if (!top || !top->top)
         return nullptr;
-    QPainter& p = top->top->painter;
-    if (!p.isActive() && !p.begin(&top->top->image))
+    TopLevel* t = top->top;
+    // Asked twice by every paint: the answer is kept until the painter ends.
+    if (t->painting)
+        return &t->painter;
+    if (t->image.isNull())
         return nullptr;
-    return &p;
+    if (!t->painter.isActive() && !t->painter.begin(&t->image))
+        return nullptr;
+    t->painting = true;
+    return &t->painter;
 }
 
 namespace {
