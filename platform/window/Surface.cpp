@@ -244,6 +244,7 @@ void DestroyTopLevel(WindowRecord* rec)
         top->widget->deleteLater();
     }
     rec->top = nullptr;
+    rec->menuHeight = 0;
     delete top;
 }
 
@@ -323,6 +324,7 @@ void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar)
         return;
     rec->top->menuBar = menuBar;
     rec->top->menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    rec->menuHeight = rec->top->menuHeight;
     if (menuBar)
         menuBar->setEnabled(rec->Enabled());
     SyncTopGeometry(rec);

@@ -136,29 +136,6 @@ bool IsEnabledChain(const WindowRecord* rec)
     return true;
 }
 
-RECT ClientRectOf(const WindowRecord* rec)
-{
-    LONG w = rec->rect.right - rec->rect.left;
-    LONG h = rec->rect.bottom - rec->rect.top;
-    if (rec->IsTopLevel())
-        h -= MenuBarHeight(rec);
-    else if (rec->HasBorder())
-        w -= 2, h -= 2;
-    return RECT{0, 0, std::max<LONG>(w, 0), std::max<LONG>(h, 0)};
-}
-
-POINT ClientOriginInSurface(const WindowRecord* rec)
-{
-    POINT p{0, 0};
-    for (; rec && rec->parent; rec = rec->parent) {
-        p.x += rec->rect.left;
-        p.y += rec->rect.top;
-        if (rec->HasBorder())
-            ++p.x, ++p.y;
-    }
-    return p;
-}
-
 RECT WindowRectInSurface(const WindowRecord* rec)
 {
     if (rec->IsTopLevel()) {

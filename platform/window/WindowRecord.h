@@ -39,6 +39,7 @@ struct WindowRecord {
     UpdateRegion update;  // client coordinates, meaningful while invalid
     unsigned invalidations = 0;  // counts InvalidateWindow calls
     TopLevel* top = nullptr;  // only for top-level windows
+    int menuHeight = 0;       // of a top-level window's menu bar, kept by the surface
     HMENU menu = nullptr;
     HICON icons[2]{};
     bool destroying = false;   // WM_DESTROY sent or being sent
@@ -77,8 +78,28 @@ bool IsEnabledChain(const WindowRecord* rec);
 
 // Geometry, in the top-level window's surface (client) coordinates.
 int MenuBarHeight(const WindowRecord* top);
-RECT ClientRectOf(const WindowRecord* rec);     // origin 0, 0
-POINT ClientOriginInSurface(const WindowRecord* rec);
+// Inline: every paint asks for them, up the parents.
+inline RECT ClientRectOf(const WindowRecord* rec)  // origin 0, 0
+{
+    LONG w = rec->rect.right - rec->rect.left;
+    LONG h = rec->rect.bottom - rec->rect.top;
+    if (rec->IsTopLevel())
+        h -= rec->menuHeight;
+    else if (rec->HasBorder())
+        w -= 2, h -= 2;
+    return RECT{0, 0, w > 0 ? w : 0, h > 0 ? h : 0};
+}
+inline POINT ClientOriginInSurface(const WindowRecord* rec)
+{
+    POINT p{0, 0};
+    for (; rec && rec->parent; rec = rec->parent) {
+        p.x += rec->rect.left;
+        p.y += rec->rect.top;
+        if (rec->HasBorder())
+            ++p.x, ++p.y;
+    }
+    return p;
+}
 RECT WindowRectInSurface(const WindowRecord* rec);  // child windows
 POINT ClientOriginOnScreen(const WindowRecord* rec);
 
