@@ -185,7 +185,9 @@ struct TopLevel {
     long lastFlushArea = 0;
     bool flushPending = false;
     // What changed in the image since the last flush (surface coordinates).
-    QRect damage;
+    // Kept as edges: every paint adds to it.
+    RECT damage{0, 0, 0, 0};
+    bool damaged = false;
 };
 
 namespace {
@@ -364,8 +366,10 @@ void FlushDamage(HWND hwnd)
     if (!rec || !rec->top)
         return;
     TopLevel* top = rec->top;
-    const QRect damage = top->damage & top->surface->rect();
-    top->damage = QRect();
+    const RECT d = top->damage;
+    const QRect damage = top->damaged ? QRect(d.left, d.top, d.right - d.left, d.bottom - d.top) & top->surface->rect()
+                                      : QRect();
+    top->damaged = false;
     if (damage.isEmpty() || !top->surface->isVisible()) {
         top->flushPending = false;
         return;
@@ -403,7 +407,18 @@ void RequestFlush(WindowRecord* top, const RECT& changed)
     if (!top || !top->top || !top->top->widget || !top->top->widget->isVisible())
         return;
     TopLevel* t = top->top;
-    t->damage |= QRect(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+    if (changed.right > changed.left && changed.bottom > changed.top) {
+        RECT& d = t->damage;
+        if (!t->damaged) {
+            d = changed;
+            t->damaged = true;
+        } else {
+            d.left = std::min(d.left, changed.left);
+            d.top = std::min(d.top, changed.top);
+            d.right = std::max(d.right, changed.right);
+            d.bottom = std::max(d.bottom, changed.bottom);
+        }
+    }
     if (t->flushPending)
         return;
     t->flushPending = true;
