@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -183,6 +187,66 @@ void BM_FloorWholeFlushAtPace(benchmark::State& state)
     state.counters["flushed_px"] = double(platform_testing::LastFlushArea(&grid.dlg));
 }
 BENCHMARK(BM_FloorWholeFlushAtPace)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Floor: the pixels a page moves and nothing else. A new page of varied
+// bytes changes every cell, so its paints must at the least copy each
+// cell's picture into the surface, row by row, and fill the row address
+// labels: here from 256 hex and 256 character pictures (each a block of
+// its own, as kept pictures are) into an image of the window's size, at
+// the cells' own places, with no message, look-up or check.
+void BM_FloorPagePixelsAtPace(benchmark::State& state)
+{
+    OpenGrid grid;
+    RECT client{};
+    grid.dlg.GetClientRect(&client);
+    // Laid out as the surface is: 32 bits a pixel, rows one after another.
+    const std::size_t stride = std::size_t(client.right);
+    std::vector<std::uint32_t> surface(stride * std::size_t(client.bottom), 0xFFF0F0F0u);
+    auto line = [&](LONG y) { return surface.data() + std::size_t(y) * stride; };
+    using Picture = std::unique_ptr<std::uint32_t[]>;
+    auto make = [](int w, int seed) {
+        Picture p(new std::uint32_t[std::size_t(w) * CELL_HEIGHT]);
+        for (int i = 0; i < w * CELL_HEIGHT; ++i)
+            p[std::size_t(i)] = 0xFF000000u | std::uint32_t(seed * 2654435761u + unsigned(i));
+        return p;
+    };
+    std::vector<Picture> hex, chars;
+    for (int b = 0; b < 256; ++b) {
+        hex.push_back(make(HEX_CELL_WIDTH, b));
+        chars.push_back(make(CHAR_CELL_WIDTH, b + 256));
+    }
+    auto copy = [&](const std::uint32_t* from, const RECT& r) {
+        const std::size_t rowBytes = std::size_t(r.right - r.left) * 4;
+        for (LONG y = 0; y < r.bottom - r.top; ++y)
+            std::memcpy(line(r.top + y) + r.left, from + std::size_t(y) * std::size_t(r.right - r.left), rowBytes);
+    };
+    const POINT origin = grid.dlg.m_gridOrigin;
+    std::mt19937 random(7);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(kPace);
+        unsigned char page[PAGE_SIZE];
+        for (unsigned char& b : page)
+            b = static_cast<unsigned char>(random());
+        const auto start = std::chrono::steady_clock::now();
+        for (int r = 0; r < GRID_ROWS; ++r) {
+            const RECT label = RowLabelRect(origin, r);
+            for (LONG y = label.top; y < label.bottom; ++y)
+                std::fill_n(line(y) + label.left, label.right - label.left, 0xFFFFFFFFu);
+            for (int c = 0; c < GRID_COLS; ++c) {
+                const unsigned char b = page[r * GRID_COLS + c];
+                copy(hex[b].get(), HexCellRect(origin, c, r));
+                copy(chars[b].get(), CharCellRect(origin, c, r));
+            }
+        }
+        benchmark::DoNotOptimize(surface.data());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1e3);
+    }
+    Report(state, ms);
+}
+BENCHMARK(BM_FloorPagePixelsAtPace)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 // Resident memory with a small file open, then with a 16 GiB sparse file
 // open and paged through: one page is held whatever the file's size.
