@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/drawing/SurfaceBits.h"
 #include "platform/testing/Seam.h"
 
 namespace platform_internal {
@@ -206,7 +207,7 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     // Same format, no scaling, no clip: a copy of rows.
     const std::size_t rowBytes = std::size_t(e->width) * 4;
     const qsizetype to = image.bytesPerLine();
-    uchar* dst = image.bits() + y * to + std::size_t(x) * 4;
+    uchar* dst = WritableBits(image) + y * to + std::size_t(x) * 4;
     const uchar* src = reinterpret_cast<const uchar*>(e->Pixels());
     for (int row = e->height; row > 0; --row, dst += to, src += rowBytes)
         std::memcpy(dst, src, rowBytes);

@@ -1,4 +1,5 @@
 #include "platform/drawing/GlyphPictures.h"
+#include "platform/drawing/SurfaceBits.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -158,7 +159,7 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
         placed[count++] = Placed{&pic, corner};
     }
     const qsizetype stride = image.bytesPerLine();
-    uchar* bits = image.bits();
+    uchar* bits = WritableBits(image);
     const QRect fill = line.fill & image.rect();
     if (!fill.isEmpty()) {
         // One row filled, the others copied from it: a copy goes many

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/drawing/DeferredPaint.h"
+#include "platform/drawing/SurfaceBits.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/Layer.h"
@@ -74,8 +75,10 @@ void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
     }
     const int s = int(dpr);
     const QRect d = QRect(r.x() * s, r.y() * s, r.width() * s, r.height() * s) & image.rect();
+    uchar* bits = WritableBits(image);
+    const qsizetype stride = image.bytesPerLine();
     for (int y = d.top(); y <= d.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + d.left(), d.width(), rgb | 0xFF000000u);
+        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + d.left(), d.width(), rgb | 0xFF000000u);
 }
 
 void DrawFrame(WindowRecord* rec, QPainter* p, QImage& image)
