@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -179,6 +181,38 @@ Cache& TheCache()
     return *cache;
 }
 
+// A cell's row is a few dozen bytes: the call into memcpy and its choice
+// of method cost more than the copy. With AVX2, a row of 32 to 128 bytes
+// is two to four 32-byte moves, the last one overlapping the one before.
+__attribute__((target("avx2"))) inline void Move32(uchar* to, const uchar* from)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+}
+
+__attribute__((target("avx2"))) void CopyShortRowsAvx2(uchar* dst, qsizetype dstStride, const uchar* src,
+                                                       std::size_t n, int rows)
+{
+    for (; rows > 0; --rows, dst += dstStride, src += n) {
+        Move32(dst, src);
+        if (n > 64)
+            Move32(dst + 32, src + 32);
+        if (n > 96)
+            Move32(dst + 64, src + 64);
+        Move32(dst + n - 32, src + n - 32);
+    }
+}
+
+void CopyRows(uchar* dst, qsizetype dstStride, const uchar* src, std::size_t rowBytes, int rows)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && rowBytes >= 32 && rowBytes <= 128) {
+        CopyShortRowsAvx2(dst, dstStride, src, rowBytes, rows);
+        return;
+    }
+    for (; rows > 0; --rows, dst += dstStride, src += rowBytes)
+        std::memcpy(dst, src, rowBytes);
+}
+
 Entry* Find(const CellKey& key)
 {
     Cache& cache = TheCache();
@@ -208,9 +242,7 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     const std::size_t rowBytes = std::size_t(e->width) * 4;
     const qsizetype to = image.bytesPerLine();
     uchar* dst = WritableBits(image) + y * to + std::size_t(x) * 4;
-    const uchar* src = reinterpret_cast<const uchar*>(e->Pixels());
-    for (int row = e->height; row > 0; --row, dst += to, src += rowBytes)
-        std::memcpy(dst, src, rowBytes);
+    CopyRows(dst, to, reinterpret_cast<const uchar*>(e->Pixels()), rowBytes, e->height);
     return true;
 }
 
