@@ -377,9 +377,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
             op.color = color;
             if (d.count == 1)
                 d.coversAll = x <= 0 && y <= 0 && x + cx >= d.key.width && y + cy >= d.key.height;
-            d.key.Append(op.kind);
-            d.key.Append(op.rect);
-            d.key.Append(color);
+            d.key.AppendAll(op.kind, op.rect, color);
             return;
         }
         StopDeferring(*this);
@@ -455,14 +453,8 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
             op.font = handle;
             op.length = count;
             std::memcpy(op.text, text, std::size_t(count));
-            d.key.Append(op.kind);
-            d.key.Append(op.rect);
-            d.key.Append(format);
-            d.key.Append(face);
-            d.key.Append(m_textColor);
-            d.key.Append(m_bkColor);
-            d.key.Append(static_cast<unsigned char>(m_bkMode));
-            d.key.Append(static_cast<unsigned char>(count));
+            d.key.AppendAll(op.kind, op.rect, format, face, m_textColor, m_bkColor,
+                            static_cast<unsigned char>(m_bkMode), static_cast<unsigned char>(count));
             d.key.AppendBytes(text, std::size_t(count));
             return lineHeight;
         }

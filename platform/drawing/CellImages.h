@@ -29,6 +29,19 @@ struct CellKey {
     {
         AppendBytes(&value, sizeof value);
     }
+    // The same as appending each in turn, with one check of the room.
+    template <typename... Ts>
+    void AppendAll(const Ts&... values)
+    {
+        constexpr std::size_t n = (sizeof(Ts) + ...);
+        if (overflow || length + n > kCapacity) {
+            overflow = true;
+            return;
+        }
+        unsigned char* at = bytes + length;
+        ((std::memcpy(at, &values, sizeof(Ts)), at += sizeof(Ts)), ...);
+        length = std::uint8_t(length + n);
+    }
     void AppendBytes(const void* data, std::size_t n)
     {
         if (overflow || length + n > kCapacity) {

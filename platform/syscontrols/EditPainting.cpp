@@ -169,16 +169,9 @@ void PaintEdit(CDC* dc, const EditState& state, DWORD style, bool enabled, const
     if (IsDeferred(*dc) && std::size_t(model.Length()) <= EditFont::kShortText) {
         const bool selected = active && model.HasSelection();
         CellKey key;
-        key.Append('E');
-        key.Append(state.font);
-        key.Append(style & (ES_CENTER | ES_RIGHT));
-        key.Append(state.scrollX);
-        key.Append(enabled);
-        key.Append(active);
-        key.Append(selected ? model.SelStart() : -1);
-        key.Append(selected ? model.SelEnd() : -1);
-        key.Append(active && state.caretOn ? model.Caret() : -1);
-        key.Append(static_cast<unsigned char>(model.Length()));
+        key.AppendAll('E', state.font, style & (ES_CENTER | ES_RIGHT), state.scrollX, enabled, active,
+                      selected ? model.SelStart() : -1, selected ? model.SelEnd() : -1,
+                      active && state.caretOn ? model.Caret() : -1, static_cast<unsigned char>(model.Length()));
         key.AppendBytes(model.Text().data(), model.Text().size());
         if (PaintFromCellImage(*dc, key))
             return;
