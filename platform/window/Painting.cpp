@@ -37,6 +37,17 @@ QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.botto
 // The client area of rec in surface coordinates, cut by its ancestors'.
 QRect VisibleClient(const WindowRecord* rec, POINT* origin = nullptr)
 {
+    // A control straight on its top-level window (every grid cell): its
+    // rectangle in the parent's client area, cut by that area.
+    if (rec->parent && !rec->parent->parent) {
+        const int border = rec->HasBorder() ? 1 : 0;
+        const POINT o{rec->rect.left + border, rec->rect.top + border};
+        const RECT c = ClientRectOf(rec), pc = ClientRectOf(rec->parent);
+        if (origin)
+            *origin = o;
+        const RECT clip = Intersect(RECT{o.x, o.y, o.x + c.right, o.y + c.bottom}, pc);
+        return Empty(clip) ? QRect() : QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+    }
     // One walk up, then the origins and the cut from the top down.
     constexpr int kDepth = 32;
     const WindowRecord* chain[kDepth];
