@@ -7,7 +7,8 @@
 // memory (VmRSS): at start, after opening through the dialog, across 100
 // open/close cycles through the dialog, and with a 1 KiB file against a
 // 64 GiB sparse file. The second floor, the flush of the whole window with
-// nothing painted, is mainwnd_bench's, run on the same X server.
+// nothing painted, is mainwnd_bench's, run on the same X server; so is a
+// third, the copying of the pixels of a page with nothing else done.
 //   xvfb_bench [CYCLES]   (default 100)
 // With XVFB_BENCH_PROFILE=FILE set, perf records the program's Page Downs
 // (call graphs by DWARF) into FILE; with XVFB_BENCH_SMAPS=DIR, the
@@ -351,6 +352,12 @@ int main(int argc, char** argv)
                                            " --benchmark_filter=BM_FloorWholeFlushAtPace --benchmark_format=json"
                                            " 2>/dev/null | awk -F': ' '/\"cpu_time\"/ { sub(\",\", \"\", $2); printf \"%.3f\", $2 }'");
     std::printf("whole_flush_cpu_ms %s\n", flush.output.c_str());
+    // And the pixels a page moves, copied and nothing else (wall time at
+    // the same pace; no X traffic is involved).
+    const CommandResult pixels = RunCommand("QT_QPA_PLATFORM=offscreen " MAINWND_BENCH
+                                            " --benchmark_filter=BM_FloorPagePixelsAtPace --benchmark_format=json"
+                                            " 2>/dev/null | awk -F': ' '/\"median_ms\"/ { sub(\",\", \"\", $2); printf \"%.3f\", $2 }'");
+    std::printf("page_pixels_ms %s\n", pixels.output.c_str());
     std::printf("rss_start_KiB %ld\nrss_after_open_dialog_KiB %ld\n", rssStart, rssOpen);
 
     if (!s.Close() || !s.Open(small))
