@@ -275,6 +275,27 @@ TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
     ExpectPicturesAsDrawn(cell, cases, RECT{30, 30, 51, 46});
 }
 
+// A kept picture is copied row by row, short rows by moves of 32 bytes
+// that overlap at the end: every width on either side of a move's edge
+// must come out as drawn, with nothing written beside the cell.
+TEST_F(PaintTest, KeptCellPicturesOfEveryWidthAreWhatDrawingGives)
+{
+    CFont font;
+    CreateTahoma(font, 14);
+    constexpr UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    const TextCase cases[] = {
+        {"7F", 0xFFFFE6, 0x000000, centre, &font},
+        {"A0", 0x000000, 0xFFFFFF, centre, &font},
+    };
+    for (int width : {7, 8, 9, 12, 15, 16, 17, 21, 23, 24, 25, 31, 32, 33}) {
+        SCOPED_TRACE(width);
+        TextWnd cell;
+        ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, width, 16));
+        ExpectPicturesAsDrawn(cell, cases, RECT{28, 29, 32 + width, 47});
+        cell.DestroyWindow();
+    }
+}
+
 // Longer lines on a plain fill (row addresses) are put together from
 // pictures of their glyphs: each must be what drawing the line gives, cut
 // where the line is cut, in every colour, font and alignment; a line the
