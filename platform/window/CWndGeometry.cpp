@@ -82,12 +82,18 @@ void CWnd::ClientToScreen(POINT* point) const
     point->y += o.y;
 }
 
+// Field by field: reading a RECT through POINT pointers is undefined, and
+// with whole-program optimisation the compiler dropped the results.
 void CWnd::ClientToScreen(RECT* rect) const
 {
-    if (!rect)
+    WindowRecord* rec = Record(m_hWnd);
+    if (!rec || !rect)
         return;
-    ClientToScreen(reinterpret_cast<POINT*>(&rect->left));
-    ClientToScreen(reinterpret_cast<POINT*>(&rect->right));
+    const POINT o = ClientOriginOnScreen(rec);
+    rect->left += o.x;
+    rect->top += o.y;
+    rect->right += o.x;
+    rect->bottom += o.y;
 }
 
 void CWnd::ScreenToClient(POINT* point) const
@@ -102,10 +108,14 @@ void CWnd::ScreenToClient(POINT* point) const
 
 void CWnd::ScreenToClient(RECT* rect) const
 {
-    if (!rect)
+    WindowRecord* rec = Record(m_hWnd);
+    if (!rec || !rect)
         return;
-    ScreenToClient(reinterpret_cast<POINT*>(&rect->left));
-    ScreenToClient(reinterpret_cast<POINT*>(&rect->right));
+    const POINT o = ClientOriginOnScreen(rec);
+    rect->left -= o.x;
+    rect->top -= o.y;
+    rect->right -= o.x;
+    rect->bottom -= o.y;
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
