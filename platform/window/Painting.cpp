@@ -125,7 +125,8 @@ void PaintOne(WindowRecord* rec)
     const HWND rootHandle = root->handle;
     QPainter* painter = TopPainter(root);
     if (!painter) {
-        rec->invalid = rec->erase = false;
+        SetInvalid(rec, false);
+        rec->erase = false;
         rec->update.Clear();
         return;
     }
@@ -141,7 +142,8 @@ void PaintOne(WindowRecord* rec)
     // A handler that did not validate is not asked again and again; but
     // what was invalidated while it painted is painted at the next pass.
     if (WindowRecord* r = Record(hwnd); r && r->invalidations == before) {
-        r->invalid = r->erase = false;
+        SetInvalid(r, false);
+        r->erase = false;
         r->update.Clear();
     }
     RequestFlush(Record(rootHandle), area);
@@ -151,7 +153,8 @@ namespace {
 
 void PaintTree(WindowRecord* rec)
 {
-    if (!rec->Visible())
+    // Nothing anywhere to paint: the rest of the walk would find nothing.
+    if (g_invalidWindows == 0 || !rec->Visible())
         return;
     const HWND hwnd = rec->handle;
     if (rec->invalid)
@@ -188,7 +191,7 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     if (!rec->invalid)
         rec->update.Clear();
     rec->update.Add(r);
-    rec->invalid = true;
+    SetInvalid(rec, true);
     ++rec->invalidations;
     if (erase)
         rec->erase = true;
@@ -213,7 +216,7 @@ void ValidateWindow(WindowRecord* rec, const RECT* clientRect)
             return;
     }
     rec->update.Clear();
-    rec->invalid = false;
+    SetInvalid(rec, false);
     rec->erase = false;
 }
 

@@ -58,6 +58,7 @@ std::map<std::string, ClassProc>& Classes()
 }  // namespace
 
 WindowRecord** g_recordSlots = nullptr;
+std::size_t g_invalidWindows = 0;
 std::uintptr_t g_lastHandle = kFirstHandle;
 
 const char* const kDialogClass = "#32770";
@@ -97,6 +98,7 @@ WindowRecord* NewRecord()
 
 void DeleteRecord(WindowRecord* rec)
 {
+    SetInvalid(rec, false);
     const std::ptrdiff_t slot = SlotOf(rec->handle);
     if (slot >= 0)
         Table()[std::size_t(slot)] = nullptr;

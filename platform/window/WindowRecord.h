@@ -34,7 +34,7 @@ struct WindowRecord {
     CWnd* wnd = nullptr;     // the attached object
     CWnd* ownedWnd = nullptr;  // an object the layer made and deletes
     CFont* ownedFont = nullptr;  // a dialog's template font
-    bool invalid = false;
+    bool invalid = false;  // changed only through SetInvalid
     bool erase = false;
     UpdateRegion update;  // client coordinates, meaningful while invalid
     unsigned invalidations = 0;  // counts InvalidateWindow calls
@@ -51,6 +51,17 @@ struct WindowRecord {
     bool Enabled() const { return (style & WS_DISABLED) == 0; }
     bool HasBorder() const { return parent != nullptr && (style & WS_BORDER) != 0; }
 };
+
+// How many live windows are invalid: a paint pass with none to paint does
+// not walk the trees. Every change of WindowRecord::invalid goes through
+// SetInvalid.
+extern std::size_t g_invalidWindows;
+inline void SetInvalid(WindowRecord* rec, bool invalid)
+{
+    if (rec->invalid != invalid)
+        invalid ? ++g_invalidWindows : --g_invalidWindows;
+    rec->invalid = invalid;
+}
 
 // The table behind Record: slot i holds handle kFirstHandle + 4 * (i + 1).
 inline constexpr std::uintptr_t kFirstHandle = 0x10000;
