@@ -176,7 +176,6 @@ struct TopLevel {
     QPointer<TopWindow> widget;
     Surface* surface = nullptr;
     QWidget* menuBar = nullptr;
-    int menuHeight = 0;
     QImage image;
     QPainter painter;
     bool painting = false;  // the painter is begun on the image
@@ -219,7 +218,7 @@ void Surface::paintEvent(QPaintEvent* e)
 
 }  // namespace
 
-int MenuBarHeight(const WindowRecord* top) { return top && top->top ? top->top->menuHeight : 0; }
+int MenuBarHeight(const WindowRecord* top) { return top && top->top ? top->menuHeight : 0; }
 
 void CreateTopLevel(WindowRecord* rec)
 {
@@ -257,7 +256,7 @@ void SyncTopGeometry(WindowRecord* rec)
         return;
     const int w = std::max<int>(rec->rect.right - rec->rect.left, 1);
     const int h = std::max<int>(rec->rect.bottom - rec->rect.top, 1);
-    const int mh = top->menuHeight;
+    const int mh = rec->menuHeight;
     const int ch = std::max(h - mh, 1);
     top->widget->setFixedSize(w, h);
     top->widget->setGeometry(rec->rect.left, rec->rect.top, w, h);
@@ -325,8 +324,7 @@ void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar)
     if (!rec->top)
         return;
     rec->top->menuBar = menuBar;
-    rec->top->menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
-    rec->menuHeight = rec->top->menuHeight;
+    rec->menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
     if (menuBar)
         menuBar->setEnabled(rec->Enabled());
     SyncTopGeometry(rec);

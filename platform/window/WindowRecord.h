@@ -39,7 +39,7 @@ struct WindowRecord {
     UpdateRegion update;  // client coordinates, meaningful while invalid
     unsigned invalidations = 0;  // counts InvalidateWindow calls
     TopLevel* top = nullptr;  // only for top-level windows
-    int menuHeight = 0;       // of a top-level window's menu bar, kept by the surface
+    int menuHeight = 0;       // of a top-level window's menu bar (Surface.cpp sets it)
     HMENU menu = nullptr;
     HICON icons[2]{};
     bool destroying = false;   // WM_DESTROY sent or being sent
