@@ -278,8 +278,9 @@ int DrawTextNow(QPainter* p, const TextState& st, LPCTSTR text, int count, const
 // The paint of a client area that is the fill with background and then a
 // single line, drawn straight into the surface from pictures of the
 // line's glyphs; false, with nothing drawn, where the toolkit must draw it.
-bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, LPCTSTR text, int count, const RECT* rect,
-                     UINT format, COLORREF background)
+// font, fm and line are the text's font as QtFontOf gives it.
+bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const QFont& font, const QFontMetrics* fm,
+                     const FontLine& line, LPCTSTR text, int count, const RECT* rect, UINT format, COLORREF background)
 {
     const int dpr = int(d.dpr);
     QPainter* p = d.painter;
@@ -288,9 +289,6 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, LPCTSTR text, 
     const QTransform t = p->deviceTransform();
     if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr)
         return false;
-    const QFontMetrics* fm = nullptr;
-    FontLine line;
-    const QFont& font = QtFontOf(st.font, &fm, &line);
     const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     // ASCII (a row address) is placed without the toolkit's text objects;
     // anything else through them, to the same glyphs and positions.
@@ -439,8 +437,9 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
     if (m_deferred && !m_deferred->drawn) {
         DeferredPaint& d = *m_deferred;
         FontLine line;
+        const QFontMetrics* fm = nullptr;
         // The face, not the handle: the labels' fonts are alike.
-        const QFont* face = &QtFontOf(handle, nullptr, &line);
+        const QFont* face = &QtFontOf(handle, &fm, &line);
         const int lineHeight = line.ascent + line.descent;
         if (!d.copied && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
             DeferredOp& op = d.ops[d.count++];
@@ -465,7 +464,7 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
                            first.rect.top <= 0 && first.rect.right >= d.key.width &&
                            first.rect.bottom >= d.key.height && (format & DT_SINGLELINE) &&
                            (m_bkMode == TRANSPARENT || m_bkColor == first.color);
-        if (plain && DrawLineOnPlain(d, st, text, count, rect, format, first.color)) {
+        if (plain && DrawLineOnPlain(d, st, *face, fm, line, text, count, rect, format, first.color)) {
             // The paint is in place as if copied: whatever is drawn after
             // it sets the painter up first.
             d.copied = true;
