@@ -42,7 +42,9 @@ protected:
     }
 
     // One paint of a text window, for comparisons of kept pictures with
-    // drawing.
+    // drawing, in one of the two formats the labels use.
+    static constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    static constexpr UINT kLeftAligned = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
     struct TextCase {
         const char* text;
         COLORREF bk, fg;
@@ -260,15 +262,14 @@ TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
     CFont small, large;
     CreateTahoma(small, 14);
     CreateTahoma(large, 16);
-    constexpr UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE, left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
     const TextCase cases[] = {
-        {"7F", 0xFFFFE6, 0x000000, centre, &small},
-        {"7F", 0x000000, 0xFFFFFF, centre, &small},
-        {"7F", 0xFFFFE6, 0x0000FF, centre, &small},
-        {"7F", 0xFFFFE6, 0x000000, left, &small},
-        {"7F", 0xFFFFE6, 0x000000, centre, &large},
-        {"7E", 0xFFFFE6, 0x000000, centre, &small},
-        {"\xD0\x96", 0xFFFFE6, 0x000000, centre, &small},
+        {"7F", 0xFFFFE6, 0x000000, kCentred, &small},
+        {"7F", 0x000000, 0xFFFFFF, kCentred, &small},
+        {"7F", 0xFFFFE6, 0x0000FF, kCentred, &small},
+        {"7F", 0xFFFFE6, 0x000000, kLeftAligned, &small},
+        {"7F", 0xFFFFE6, 0x000000, kCentred, &large},
+        {"7E", 0xFFFFE6, 0x000000, kCentred, &small},
+        {"\xD0\x96", 0xFFFFE6, 0x000000, kCentred, &small},
     };
     TextWnd cell;
     ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 21, 16));
@@ -282,10 +283,9 @@ TEST_F(PaintTest, KeptCellPicturesOfEveryWidthAreWhatDrawingGives)
 {
     CFont font;
     CreateTahoma(font, 14);
-    constexpr UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     const TextCase cases[] = {
-        {"7F", 0xFFFFE6, 0x000000, centre, &font},
-        {"A0", 0x000000, 0xFFFFFF, centre, &font},
+        {"7F", 0xFFFFE6, 0x000000, kCentred, &font},
+        {"A0", 0x000000, 0xFFFFFF, kCentred, &font},
     };
     for (int width : {7, 8, 9, 12, 15, 16, 17, 21, 23, 24, 25, 31, 32, 33}) {
         SCOPED_TRACE(width);
@@ -305,17 +305,16 @@ TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
     CFont small, large;
     CreateTahoma(small, 14);
     CreateTahoma(large, 18);
-    constexpr UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE, left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
     const TextCase cases[] = {
-        {"0x00000130", 0xFFFFE6, 0x000000, centre, &small},
-        {"0x00000130", 0x000000, 0xFFFFFF, centre, &small},
-        {"0x00000130", 0xFFFFE6, 0x000000, left, &small},
-        {"0x0000000FFFFFFF20", 0xFFFFE6, 0x000000, centre, &small},  // cut on both sides
-        {"0x0000000FFFFFFF20", 0xFFFFE6, 0x000000, left, &small},    // cut on the right
-        {"0x1234ABCD", 0xFFFFE6, 0x0000FF, centre, &large},
-        {"\xCA\xEE\xE4\xE8\xF0\xEE\xE2\xEA\xE0: Win", 0xF0F0F0, 0x000000, left, &small},
-        {"\x01\x02\x03\x04\x05\x06", 0xFFFFE6, 0x000000, centre, &small},  // blanks
-        {"\xE2\x82\xAC\xE2\x96\x88 \xE4\xB8\x80\xE4\xBA\x8C", 0xFFFFE6, 0x000000, centre, &small},
+        {"0x00000130", 0xFFFFE6, 0x000000, kCentred, &small},
+        {"0x00000130", 0x000000, 0xFFFFFF, kCentred, &small},
+        {"0x00000130", 0xFFFFE6, 0x000000, kLeftAligned, &small},
+        {"0x0000000FFFFFFF20", 0xFFFFE6, 0x000000, kCentred, &small},  // cut on both sides
+        {"0x0000000FFFFFFF20", 0xFFFFE6, 0x000000, kLeftAligned, &small},  // cut on the right
+        {"0x1234ABCD", 0xFFFFE6, 0x0000FF, kCentred, &large},
+        {"\xCA\xEE\xE4\xE8\xF0\xEE\xE2\xEA\xE0: Win", 0xF0F0F0, 0x000000, kLeftAligned, &small},
+        {"\x01\x02\x03\x04\x05\x06", 0xFFFFE6, 0x000000, kCentred, &small},  // blanks
+        {"\xE2\x82\xAC\xE2\x96\x88 \xE4\xB8\x80\xE4\xBA\x8C", 0xFFFFE6, 0x000000, kCentred, &small},
     };
     TextWnd cell;
     ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 77, 18));
