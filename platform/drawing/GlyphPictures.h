@@ -14,8 +14,7 @@
 #include <QRgb>
 
 #include <cstddef>
-
-#include <QtGlobal>
+#include <cstdint>
 
 class QImage;
 class QRawFont;
@@ -26,8 +25,8 @@ struct PlainLine {
     const void* face = nullptr;  // stands for everything of the font that changes pixels
     const QRawFont* raw = nullptr;
     // The glyphs and their x positions from 0 on the baseline, in logical pixels.
-    const quint32* glyphs = nullptr;
-    const qreal* xs = nullptr;
+    const std::uint32_t* glyphs = nullptr;
+    const double* xs = nullptr;
     int count = 0;
     int ascent = 0, lineHeight = 0;   // logical pixels
     QRgb pen = 0, background = 0;

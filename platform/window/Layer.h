@@ -2,7 +2,7 @@
 // Toolkit types appear only as forward declarations.
 #pragma once
 
-#include <QtGlobal>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -169,8 +169,8 @@ struct SimpleGlyphs {
     const QRawFont* raw = nullptr;
     int count = 0;
     int width = 0;
-    quint32 index[kMax];
-    qreal x[kMax];
+    std::uint32_t index[kMax];
+    double x[kMax];  // logical pixels from 0 on the baseline
 };
 bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out);
 
