@@ -3,7 +3,9 @@
 // when the screen first shows the window with its first character cell in
 // the cell colour. The screen is polled about every millisecond, so the
 // figure includes process start, the toolkit's start, building the grid,
-// the first paint and the X server's copy to the screen.
+// the first paint and the X server's copy to the screen. Its floor runs
+// beside it: a toolkit program that shows a window of the same size and
+// title, with a menu bar, in the cell colour (startup_floor).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +23,7 @@ namespace {
 constexpr std::uint32_t CELL_RGB = 0xE6FFFF;
 constexpr int CLIENT_HEIGHT = 10 + OUTER_BOTTOM;
 
-void BM_StartToFirstPaintedWindow(benchmark::State& state)
+void StartToFirstPaintedWindow(benchmark::State& state, const char* program)
 {
     VirtualDisplay display;
     if (!display.Start(1280, 1024)) {
@@ -33,10 +35,10 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
     XScreen& screen = *screenOwner;
     std::vector<double> mappedMs, paintedMs;
     for (auto _ : state) {
-        ChildProcess program;
+        ChildProcess child;
         const auto start = std::chrono::steady_clock::now();
-        if (!program.Start({VARNEL_EXE}, {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb"})) {
-            state.SkipWithError("cannot start varnel");
+        if (!child.Start({program}, {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb"})) {
+            state.SkipWithError("cannot start the program");
             break;
         }
         WindowGeometry window;
@@ -58,7 +60,7 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const auto stop = std::chrono::steady_clock::now();
-        program.Stop();
+        child.Stop();
         if (!painted) {
             state.SkipWithError("no painted window within 30 s");
             break;
@@ -76,6 +78,9 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
     screenOwner.reset();
     display.Stop();
 }
+void BM_StartToFirstPaintedWindow(benchmark::State& state) { StartToFirstPaintedWindow(state, VARNEL_EXE); }
+void BM_FloorToolkitStartToPaintedWindow(benchmark::State& state) { StartToFirstPaintedWindow(state, FLOOR_EXE); }
 BENCHMARK(BM_StartToFirstPaintedWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorToolkitStartToPaintedWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,6 +34,31 @@ inline RECT Intersect(const RECT& a, const RECT& b)
 
 QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// The visible children of rec that meet the area, as one region. Taking
+// hundreds of cells out of a parent's region one at a time costs time in
+// the square of their number; joined in pairs, then taken out at once, it
+// is the same region at a fraction of the cost.
+QRegion ChildrenRegion(const WindowRecord* rec, const QRect& area)
+{
+    std::vector<QRegion> parts;
+    for (const WindowRecord* c : rec->children) {
+        if (!c->Visible())
+            continue;
+        const QRect r = ToQ(WindowRectInSurface(c));
+        if (r.intersects(area))
+            parts.emplace_back(r);
+    }
+    while (parts.size() > 1) {
+        std::size_t joined = 0;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+            parts[joined++] = parts[i].united(parts[i + 1]);
+        if (parts.size() % 2)
+            parts[joined++] = std::move(parts.back());
+        parts.resize(joined);
+    }
+    return parts.empty() ? QRegion() : parts[0];
+}
+
 // The client area of rec in surface coordinates, cut by its ancestors'.
 QRect VisibleClient(const WindowRecord* rec, POINT* origin = nullptr)
 {
@@ -269,9 +294,7 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
         } else {
             region = visible;
         }
-        for (const WindowRecord* c : rec->children)
-            if (c->Visible())
-                region -= ToQ(WindowRectInSurface(c));
+        region -= ChildrenRegion(rec, region.boundingRect());
         p->setClipRegion(region);
     } else {
         p->setClipRect(visible);
