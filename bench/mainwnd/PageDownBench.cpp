@@ -166,6 +166,19 @@ void FloorAtPace(benchmark::State& state, OpenGrid& grid, Step step, Ok ok)
     Report(state, ms);
 }
 
+// The whole window repainted, the dialog and each of its windows in turn,
+// as when all of it is invalidated (a dialog over it goes, the colours
+// change): at a user's pace, to the flushed image.
+void BM_WholeWindowRepaintAtPace(benchmark::State& state)
+{
+    OpenGrid grid;
+    FloorAtPace(
+        state, grid,
+        [&] { grid.dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW); },
+        [&](int flushes) { return platform_testing::FlushCount(&grid.dlg) > flushes; });
+}
+BENCHMARK(BM_WholeWindowRepaintAtPace)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
 // Floor: a key the window ignores (F9): it goes the whole road in,
 // through PreTranslateMessage to the focused window, and nothing repaints.
 void BM_FloorIgnoredKeyAtPace(benchmark::State& state)
