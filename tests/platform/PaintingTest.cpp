@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/public/CFont.h"
@@ -144,6 +145,33 @@ TEST_F(PaintTest, ChildrenAreClippedToTheirParent)
     // Repainting the parent does not paint over the child.
     parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
     EXPECT_EQ(Pixel(&m_top, 25, 25), kRed);
+}
+
+// A parent of many children, like the grid: repainted alone it paints the
+// gaps between them and none of them. An odd count in each row and in all
+// leaves one child over at every stage of joining their rectangles.
+TEST_F(PaintTest, AParentOfManyChildrenPaintsOnlyTheGapsBetweenThem)
+{
+    constexpr int kColumns = 7, kRows = 5, kPitch = 12, kSize = 9;
+    ColourWnd parent(kBlue);
+    ASSERT_TRUE(CreateChild(parent, m_top, 5, 5, 5 + kColumns * kPitch, 5 + kRows * kPitch));
+    std::vector<std::unique_ptr<ColourWnd>> cells;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            cells.push_back(std::make_unique<ColourWnd>(kRed));
+            ASSERT_TRUE(CreateChild(*cells.back(), parent, 2 + c * kPitch, 2 + r * kPitch, kSize, kSize));
+        }
+    ProcessEvents();
+    parent.m_colour = kGreen;
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const int x = 5 + 2 + c * kPitch, y = 5 + 2 + r * kPitch;
+            EXPECT_EQ(Pixel(&m_top, x, y), kRed) << "cell " << c << "," << r;
+            EXPECT_EQ(Pixel(&m_top, x + kSize - 1, y + kSize - 1), kRed) << "cell " << c << "," << r;
+            EXPECT_EQ(Pixel(&m_top, x + kSize, y), kGreen) << "right of cell " << c << "," << r;
+            EXPECT_EQ(Pixel(&m_top, x, y - 1), kGreen) << "above cell " << c << "," << r;
+        }
 }
 
 TEST_F(PaintTest, UpdateNowPaintsBeforeItReturnsInvalidateOnlyAtTheNextTurn)
