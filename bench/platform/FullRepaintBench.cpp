@@ -2,7 +2,10 @@
 // once (as a label's SetText does), then the one flush of the surface.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/public/CDC.h"
@@ -52,15 +55,32 @@ BEGIN_MESSAGE_MAP(BenchLabel, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+// A window that is painted and draws nothing: what painting costs before
+// any pixel, the message and its paint structure.
+class BlankWindow : public CWnd {
+public:
+    void SetText(const CString&) { RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW); }
+
+protected:
+    void OnPaint() { CPaintDC dc(this); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(BlankWindow, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// The main window's 660 text windows at their places on one top level.
+template <typename Cell>
 struct Page {
     CWnd top;
-    std::vector<std::unique_ptr<BenchLabel>> cells;
+    std::vector<std::unique_ptr<Cell>> cells;
 
     Page()
     {
         top.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, RECT{0, 0, 700, 420}, nullptr, 0);
         auto add = [&](int x, int y, int w, int h, DWORD style) {
-            cells.push_back(std::make_unique<BenchLabel>());
+            cells.push_back(std::make_unique<Cell>());
             cells.back()->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | style, RECT{x, y, x + w, y + h}, &top, 0);
         };
         for (int r = 0; r < 20; ++r)
@@ -78,7 +98,7 @@ struct Page {
 void BM_FullPageRepaint(benchmark::State& state)
 {
     platform_testing::EnsureApplication();
-    Page page;
+    Page<BenchLabel> page;
     unsigned turn = 0;
     CString text;
     for (auto _ : state) {
@@ -102,12 +122,36 @@ void BM_FullPageRepaint(benchmark::State& state)
 void BM_WholeWindowRepaint(benchmark::State& state)
 {
     platform_testing::EnsureApplication();
-    Page page;
+    Page<BenchLabel> page;
     for (auto _ : state) {
         page.top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         platform_testing::ProcessEvents();
     }
 }
+
+// Floor: each of the 660 windows painted in its turn, as a new page does,
+// with nothing drawn; at a user's pace (12 ms apart), without the flush.
+void BM_FloorPaintsWithNothingDrawnAtPace(benchmark::State& state)
+{
+    platform_testing::EnsureApplication();
+    Page<BlankWindow> page;
+    std::vector<double> ms;
+    const CString text;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        const auto start = std::chrono::steady_clock::now();
+        for (auto& cell : page.cells)
+            cell->SetText(text);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1e3);
+        platform_testing::ProcessEvents();
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["windows"] = double(page.cells.size());
+}
+BENCHMARK(BM_FloorPaintsWithNothingDrawnAtPace)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_WholeWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -115,10 +115,9 @@ void FinishDeferredPaint(CDC& dc)
     if (!d)
         return;
     const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
-    if (!d->drawn && !d->copied) {
-        if (d->count == 0 || !DrawCellImage(d->key, *d->image, x, y))
-            DcAccess::Draw(dc);
-    }
+    // A paint that drew nothing leaves the pixels as they are.
+    if (!d->drawn && !d->copied && d->count > 0 && !DrawCellImage(d->key, *d->image, x, y))
+        DcAccess::Draw(dc);
     if (d->drawn) {
         if (d->keep && d->coversAll && d->count > 0)
             KeepCellImage(d->key, *d->image, x, y, d->dpr);
