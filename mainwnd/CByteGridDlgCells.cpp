@@ -1,6 +1,7 @@
 // Filling the cells from the view state: row addresses, hex and character
 // cells, the percent and encoding labels. Nothing here writes the file.
 #include <algorithm>
+#include <array>
 
 #include "mainwnd/CByteGridDlg.h"
 #include "platform/public/CMenu.h"
@@ -8,6 +9,35 @@
 #include "res/ResourceIds.h"
 
 namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// "%02X" of every byte value, made once: each page sets 320 of them.
+const char* HexText(unsigned char byte)
+{
+    static const auto texts = [] {
+        std::array<std::array<char, 3>, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = {kHexDigits[b >> 4], kHexDigits[b & 15], '\0'};
+        return t;
+    }();
+    return texts[byte].data();
+}
+
+// "0x%08llX": at 4 GiB and beyond the address shows all its digits, more
+// than eight.
+CString AddressText(ULONGLONG offset)
+{
+    char text[2 + 16];
+    int first = int(sizeof text);
+    do {
+        text[--first] = kHexDigits[offset & 15];
+        offset >>= 4;
+    } while (offset != 0 || first > int(sizeof text) - 8);
+    text[--first] = 'x';
+    text[--first] = '0';
+    return CString(text + first, int(sizeof text) - first);
+}
 
 // Only a change of state costs an enable message and a repaint.
 void EnableIfDifferent(CWnd& cell, bool enabled)
@@ -44,12 +74,9 @@ int CByteGridDlg::RefreshView()
 
 int CByteGridDlg::UpdateRowLabels()
 {
-    CString text;
     ULONGLONG offset = m_viewOffset;
     for (int r = 0; r < GRID_ROWS; ++r) {
-        // At 4 GiB and beyond the address shows all its digits, more than eight.
-        text.Format("0x%08llX", static_cast<unsigned long long>(offset));
-        m_rowLabels[r].SetText(text);
+        m_rowLabels[r].SetText(AddressText(offset));
         offset += ROW_STEP;
     }
     return 0;
@@ -63,13 +90,11 @@ int CByteGridDlg::UpdateHexCells()
         for (int c = 0; c < GRID_COLS; ++c)
             m_hexEdits[c][r].EnableNotify(FALSE);
 
-    CString text;
     ULONGLONG offset = m_viewOffset;
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLS; ++c, ++offset) {
             CCellEdit& cell = m_hexEdits[c][r];
-            text.Format("%02X", m_page[PageIndex(c, r)]);
-            cell.SetWindowText(text);
+            cell.SetWindowText(HexText(m_page[PageIndex(c, r)]));
             EnableIfDifferent(cell, IsInsideFile(offset));
             cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
         }
@@ -89,7 +114,7 @@ int CByteGridDlg::UpdateCharCells()
         for (int c = 0; c < GRID_COLS; ++c, ++offset) {
             CCellLabel& cell = m_charLabels[c][r];
             // Every byte is its own one-character text, a zero byte included.
-            text.Format("%c", m_page[PageIndex(c, r)]);
+            text = CString(char(m_page[PageIndex(c, r)]), 1);
             if (m_encoding == 1) {
                 const int length = text.GetLength();
                 LPTSTR buffer = text.GetBuffer(length);
