@@ -28,8 +28,7 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
     rec->text = windowName;
     rec->rect = rect;
     if (style & WS_CHILD) {
-        rec->parent = parentRec;
-        parentRec->children.push_back(rec);
+        AttachChild(parentRec, rec);
     } else {
         rec->owner = parentRec ? RootOf(parentRec)->handle : nullptr;
         AddTopLevel(hwnd);
@@ -107,9 +106,7 @@ void FinishDestroy(HWND hwnd)
         if (!child)
             continue;
         if (child->destroyCall) {
-            auto& siblings = rec->children;
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
-            child->parent = nullptr;
+            DetachChild(child);
             continue;
         }
         FinishDestroy(c);

@@ -185,15 +185,16 @@ void PaintTree(WindowRecord* rec)
     if (rec->invalid)
         PaintOne(rec);
     rec = Record(hwnd);
-    if (!rec || rec->children.empty())
+    if (!rec || rec->invalidBelow == 0)
         return;
-    std::vector<HWND> children;
-    children.reserve(rec->children.size());
-    for (WindowRecord* c : rec->children)
-        children.push_back(c->handle);
+    // Only a child with an invalid window in its tree has anything to
+    // paint; which they are is read beside the handles, not from each
+    // child's record.
+    const std::vector<HWND> children = rec->childHandles;
     for (HWND c : children)
-        if (WindowRecord* child = Record(c))
-            PaintTree(child);
+        if (PaintPendingIn(c))
+            if (WindowRecord* child = Record(c))
+                PaintTree(child);
 }
 
 void InvalidateTree(WindowRecord* rec)

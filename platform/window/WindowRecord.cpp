@@ -28,13 +28,10 @@ std::vector<HWND>& TopLevels()
     return *list;
 }
 
-// The slot of a handle, or -1 for a value that was never a handle.
-std::ptrdiff_t SlotOf(HWND hwnd)
+std::vector<std::uint8_t>& PaintTable()
 {
-    const auto h = reinterpret_cast<std::uintptr_t>(hwnd);
-    if (h <= kFirstHandle || h > g_lastHandle || (h & 3) != 0)
-        return -1;
-    return std::ptrdiff_t((h - kFirstHandle) / 4 - 1);
+    static auto* table = new std::vector<std::uint8_t>;
+    return *table;
 }
 
 std::string ClassKey(const char* name)
@@ -58,6 +55,7 @@ std::map<std::string, ClassProc>& Classes()
 }  // namespace
 
 WindowRecord** g_recordSlots = nullptr;
+std::uint8_t* g_paintSlots = nullptr;
 std::size_t g_invalidWindows = 0;
 std::uintptr_t g_lastHandle = kFirstHandle;
 
@@ -91,6 +89,8 @@ WindowRecord* NewRecord()
     auto* rec = new WindowRecord;
     Table().push_back(rec);
     g_recordSlots = Table().data();
+    PaintTable().push_back(0);
+    g_paintSlots = PaintTable().data();
     g_lastHandle += 4;
     rec->handle = reinterpret_cast<HWND>(g_lastHandle);
     return rec;
@@ -99,16 +99,44 @@ WindowRecord* NewRecord()
 void DeleteRecord(WindowRecord* rec)
 {
     SetInvalid(rec, false);
+    DetachChild(rec);
     const std::ptrdiff_t slot = SlotOf(rec->handle);
-    if (slot >= 0)
+    if (slot >= 0) {
         Table()[std::size_t(slot)] = nullptr;
+        PaintTable()[std::size_t(slot)] = 0;
+    }
     auto& tops = TopLevels();
     tops.erase(std::remove(tops.begin(), tops.end(), rec->handle), tops.end());
-    if (rec->parent) {
-        auto& siblings = rec->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), rec), siblings.end());
-    }
     delete rec;
+}
+
+void AttachChild(WindowRecord* parent, WindowRecord* child)
+{
+    child->parent = parent;
+    parent->children.push_back(child);
+    parent->childHandles.push_back(child->handle);
+    const std::size_t invalid = (child->invalid ? 1 : 0) + child->invalidBelow;
+    for (WindowRecord* p = parent; p && invalid; p = p->parent) {
+        p->invalidBelow += invalid;
+        MarkPaintPending(p);
+    }
+}
+
+void DetachChild(WindowRecord* child)
+{
+    WindowRecord* parent = child->parent;
+    if (!parent)
+        return;
+    const std::size_t invalid = (child->invalid ? 1 : 0) + child->invalidBelow;
+    for (WindowRecord* p = parent; p && invalid; p = p->parent) {
+        p->invalidBelow -= invalid;
+        MarkPaintPending(p);
+    }
+    auto& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    auto& handles = parent->childHandles;
+    handles.erase(std::remove(handles.begin(), handles.end(), child->handle), handles.end());
+    child->parent = nullptr;
 }
 
 void AddTopLevel(HWND hwnd) { TopLevels().push_back(hwnd); }

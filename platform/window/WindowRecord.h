@@ -4,6 +4,7 @@
 // so finding a record costs a bounds check and a load.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct WindowRecord {
     WindowRecord* parent = nullptr;  // null for a top-level window
     HWND owner = nullptr;            // a top-level window's owner
     std::vector<WindowRecord*> children;  // in creation order
+    std::vector<HWND> childHandles;       // the same children; changed only with them
     RECT rect{};  // outer rectangle: parent client coordinates, top-level: screen
     DWORD style = 0;  // WS_VISIBLE and WS_DISABLED are the live state
     DWORD exStyle = 0;
@@ -35,6 +37,7 @@ struct WindowRecord {
     CWnd* ownedWnd = nullptr;  // an object the layer made and deletes
     CFont* ownedFont = nullptr;  // a dialog's template font
     bool invalid = false;  // changed only through SetInvalid
+    std::size_t invalidBelow = 0;  // invalid windows among the descendants, kept by SetInvalid
     bool erase = false;
     UpdateRegion update;  // client coordinates, meaningful while invalid
     unsigned invalidations = 0;  // counts InvalidateWindow calls
@@ -52,31 +55,61 @@ struct WindowRecord {
     bool HasBorder() const { return parent != nullptr && (style & WS_BORDER) != 0; }
 };
 
-// How many live windows are invalid: a paint pass with none to paint does
-// not walk the trees. Every change of WindowRecord::invalid goes through
-// SetInvalid.
-extern std::size_t g_invalidWindows;
-inline void SetInvalid(WindowRecord* rec, bool invalid)
-{
-    if (rec->invalid != invalid)
-        invalid ? ++g_invalidWindows : --g_invalidWindows;
-    rec->invalid = invalid;
-}
-
 // The table behind Record: slot i holds handle kFirstHandle + 4 * (i + 1).
 inline constexpr std::uintptr_t kFirstHandle = 0x10000;
 extern WindowRecord** g_recordSlots;
 extern std::uintptr_t g_lastHandle;
 
-inline WindowRecord* Record(HWND hwnd)
+inline std::ptrdiff_t SlotOf(HWND hwnd)
 {
     const auto h = reinterpret_cast<std::uintptr_t>(hwnd);
     if (h <= kFirstHandle || h > g_lastHandle || (h & 3) != 0)
-        return nullptr;
-    return g_recordSlots[(h - kFirstHandle) / 4 - 1];
+        return -1;
+    return std::ptrdiff_t((h - kFirstHandle) / 4 - 1);
+}
+
+inline WindowRecord* Record(HWND hwnd)
+{
+    const std::ptrdiff_t slot = SlotOf(hwnd);
+    return slot < 0 ? nullptr : g_recordSlots[slot];
+}
+
+// Beside each slot: whether the window or one below it is invalid, so that
+// a paint pass passes over the hundreds of children of a dialog without
+// reading their records.
+extern std::uint8_t* g_paintSlots;
+inline bool PaintPendingIn(HWND hwnd)
+{
+    const std::ptrdiff_t slot = SlotOf(hwnd);
+    return slot >= 0 && g_paintSlots[slot] != 0;
+}
+
+// How many live windows are invalid: a paint pass with none to paint does
+// not walk the trees. Every change of WindowRecord::invalid goes through
+// SetInvalid, which keeps the counts of the ancestors as well.
+extern std::size_t g_invalidWindows;
+inline void MarkPaintPending(const WindowRecord* rec)
+{
+    g_paintSlots[SlotOf(rec->handle)] = rec->invalid || rec->invalidBelow != 0;
+}
+inline void SetInvalid(WindowRecord* rec, bool invalid)
+{
+    if (rec->invalid == invalid)
+        return;
+    rec->invalid = invalid;
+    invalid ? ++g_invalidWindows : --g_invalidWindows;
+    MarkPaintPending(rec);
+    for (WindowRecord* p = rec->parent; p; p = p->parent) {
+        invalid ? ++p->invalidBelow : --p->invalidBelow;
+        MarkPaintPending(p);
+    }
 }
 WindowRecord* NewRecord();
 void DeleteRecord(WindowRecord* rec);
+// The only changes of a parent's children: the counts of invalid windows
+// up the tree go with them.
+void AttachChild(WindowRecord* parent, WindowRecord* child);
+void DetachChild(WindowRecord* child);
 WindowRecord* RootOf(WindowRecord* rec);
 // The live top-level windows, in creation order.
 const std::vector<HWND>& TopLevelWindows();
