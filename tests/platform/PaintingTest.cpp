@@ -196,6 +196,47 @@ TEST_F(PaintTest, UpdateNowPaintsBeforeItReturnsInvalidateOnlyAtTheNextTurn)
     EXPECT_EQ(FlushCount(&m_top), flushes + 2);
 }
 
+// A paint pass finds an invalid window however deep it lies and however
+// its invalid neighbours came and went: a grandchild alone is painted, its
+// ancestors are not (the parent only where a destroyed child was), and a
+// destroyed invalid sibling leaves nothing behind that stops the next pass
+// or makes it paint the others.
+TEST_F(PaintTest, APaintPassPaintsTheInvalidWindowsAndOnlyThem)
+{
+    ColourWnd parent(kBlue), child(kRed), grandchild(kGreen);
+    auto doomed = std::make_unique<ColourWnd>(kRed);
+    ASSERT_TRUE(CreateChild(parent, m_top, 5, 5, 100, 60));
+    ASSERT_TRUE(CreateChild(child, parent, 5, 5, 60, 40));
+    ASSERT_TRUE(CreateChild(grandchild, child, 5, 5, 20, 20));
+    ASSERT_TRUE(CreateChild(*doomed, parent, 70, 5, 20, 20));
+    ProcessEvents();
+    // Each ancestor painted last with nothing invalid below it.
+    for (ColourWnd* w : {&child, &parent}) {
+        w->Invalidate(FALSE);
+        ProcessEvents();
+    }
+    const int parentPaints = parent.m_paints, childPaints = child.m_paints;
+
+    doomed->Invalidate(FALSE);
+    grandchild.m_colour = kBlue;
+    grandchild.Invalidate(FALSE);
+    doomed->DestroyWindow();
+    doomed.reset();
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 5 + 5 + 5 + 2, 5 + 5 + 5 + 2), kBlue);
+    EXPECT_EQ(parent.m_paints, parentPaints + 1);  // where the destroyed child was
+    EXPECT_EQ(child.m_paints, childPaints);
+
+    const int grandchildPaints = grandchild.m_paints;
+    grandchild.m_colour = kRed;
+    grandchild.Invalidate(FALSE);
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 5 + 5 + 5 + 2, 5 + 5 + 5 + 2), kRed);
+    EXPECT_EQ(grandchild.m_paints, grandchildPaints + 1);
+    EXPECT_EQ(parent.m_paints, parentPaints + 1);
+    EXPECT_EQ(child.m_paints, childPaints);
+}
+
 // A window that changes while it paints (it invalidates itself after its
 // paint DC has validated it) is painted again, as the change asks.
 TEST_F(PaintTest, AnInvalidationWhilePaintingIsNotLost)
