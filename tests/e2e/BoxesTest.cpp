@@ -86,6 +86,7 @@ TEST_F(Boxes, TheQuestionTakesNoEscapeAndTheErrorBoxTakesEscapeAsOK)
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true));
     Xdotool("sleep 0.2 key Return");
     ASSERT_TRUE(WaitForWindow("Открыть", true));
+    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
     Xdotool("sleep 0.2 type --delay 5 '" + dir.PathOf("missing.bin") + "'");
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow(ERROR_CAPTION, true)) << "no error box";

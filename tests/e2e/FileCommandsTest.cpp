@@ -62,6 +62,7 @@ TEST_F(FileCommands, AFolderTypedIntoTheOpenDialogLeavesTheNameFieldEmpty)
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[0], "Down Return"));
     WindowGeometry dialog;
     ASSERT_TRUE(WaitForWindow("Открыть", true, &dialog)) << "no Open dialog";
+    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
     Xdotool("sleep 0.2 type --delay 5 '" + folder + "'");
     // The dialog at rest with the folder's path typed, then Return: it
     // changes (the folder listed, the field emptied) and comes to rest.
@@ -110,6 +111,7 @@ TEST_F(FileCommands, OpenWhileAFileIsOpenAsksAndCloseFreesTheFile)
     ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog after Yes";
     EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main)) << "the caption still names the file";
     EXPECT_FALSE(test_support::IsLocked(first));
+    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
     Xdotool("sleep 0.2 type --delay 5 '" + second + "'");
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Varnel:  " + second, true, &m_main));

@@ -29,7 +29,7 @@ protected:
     }
     // Clicks the main window in its margin left of the grid, where no cell
     // takes the keyboard, and waits until the modal window is the active
-    // one again.
+    // one again and has the keyboard back.
     void ClickMainAndExpectActive(const std::string& modal)
     {
         const std::string point = std::to_string(m_main.x + 4) + " " + std::to_string(ClientTop() + CLIENT_HEIGHT / 2);
@@ -37,6 +37,7 @@ protected:
         ASSERT_EQ(click.status, 0) << click.output;
         EXPECT_TRUE(WaitUntil([&] { return m_screen->ActiveWindowName() == modal; }, 5000))
             << "the click left the activation with " << m_screen->ActiveWindowName();
+        EXPECT_TRUE(WaitForKeyboard(modal)) << "the keyboard stayed with " << m_screen->FocusedWindowName();
     }
 };
 

@@ -28,6 +28,7 @@ TEST_F(OpenAndEdit, TypedDigitsLandInTheFileAndTheFileIsFreedOnExit)
     // name and Enter choose it.
     WindowGeometry open;
     ASSERT_TRUE(WaitForWindow("Открыть", true, &open)) << "no Open dialog";
+    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
     Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the caption does not name the file";
@@ -90,6 +91,7 @@ TEST_F(OpenAndEdit, BackspaceWritesTheDigitLeftAndAnEmptyFileStaysEmpty)
     ASSERT_TRUE(WaitForWindow("Предупреждение", true));
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Открыть", true));
+    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
     Xdotool("sleep 0.2 type --delay 5 '" + empty + "'");
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Varnel:  " + empty, true, &m_main));

@@ -84,6 +84,11 @@ void ProgramUnderX::StartAndWaitForPaint(const StartOptions& options)
     ASSERT_TRUE(painted) << "no painted Varnel window within 30 s";
 }
 
+bool ProgramUnderX::WaitForKeyboard(const std::string& name)
+{
+    return WaitUntil([&] { return m_screen->FocusedWindowName() == name; });
+}
+
 bool ProgramUnderX::WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry)
 {
     WindowGeometry found;
@@ -209,7 +214,7 @@ void ProgramUnderX::OpenThroughDialog(const std::string& path)
     ASSERT_EQ(titles.size(), 3u);
     ChooseByKeys(titles[0], "Down Return");
     ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog";
-    // Mapped is not yet focused: give the dialog a moment to take the keyboard.
+    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
     Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
     Xdotool("key Return");
 }

@@ -49,6 +49,11 @@ protected:
     void StartAndWaitForPaint(const StartOptions& options = {});
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
+    // Waits until the window of that name has the keyboard: a window just
+    // mapped may not have taken it yet, and keys typed before go elsewhere.
+    // (The toolkit's Open dialog wants a moment more before its name field
+    // keeps what is typed.)
+    bool WaitForKeyboard(const std::string& name);
     // xdotool with these arguments on the test's display.
     CommandResult Xdotool(const std::string& arguments);
     // A PNG of the whole screen, kept when VARNEL_KEEP_SCREENSHOTS names

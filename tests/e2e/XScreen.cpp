@@ -135,6 +135,30 @@ std::string XScreen::ActiveWindowName()
     return window != 0 ? NameOf(m_display, window) : std::string();
 }
 
+std::string XScreen::FocusedWindowName()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    // The keyboard may be on a window inside the top-level one (or inside a
+    // window manager's frame): the nearest ancestor with a name.
+    for (Window w = focus; w != None && w != PointerRoot;) {
+        std::string name = NameOf(m_display, w);
+        if (!name.empty())
+            return name;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
+            break;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            break;
+        w = parent;
+    }
+    return std::string();
+}
+
 std::uint32_t XScreen::RootPixel(int x, int y)
 {
     XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes,

@@ -31,6 +31,8 @@ public:
     bool HasWindowManager();
     // The title of the window the window manager calls active ("" for none).
     std::string ActiveWindowName();
+    // The title of the top-level window that has the keyboard ("" for none).
+    std::string FocusedWindowName();
     // The pixel of the root window at x, y as 0xRRGGBB.
     std::uint32_t RootPixel(int x, int y);
     // A region of the root window, row by row, as 0xRRGGBB.
