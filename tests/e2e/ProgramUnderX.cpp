@@ -34,6 +34,9 @@ void ProgramUnderX::SetUp()
 
 void ProgramUnderX::TearDown()
 {
+    // What the screen showed when a check failed, for whoever keeps them.
+    if (HasFailure() && std::getenv("VARNEL_KEEP_SCREENSHOTS") && m_screen)
+        Screenshot("at-failure");
     m_program.Stop();
     m_windowManager.Stop();
     // Xlib ends the process when its server goes away under it.
