@@ -40,23 +40,23 @@ QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.botto
 // is the same region at a fraction of the cost.
 QRegion ChildrenRegion(const WindowRecord* rec, const QRect& area)
 {
-    std::vector<QRegion> parts;
+    std::vector<QRegion> pieces;
     for (const WindowRecord* c : rec->children) {
         if (!c->Visible())
             continue;
         const QRect r = ToQ(WindowRectInSurface(c));
         if (r.intersects(area))
-            parts.emplace_back(r);
+            pieces.emplace_back(r);
     }
-    while (parts.size() > 1) {
+    while (pieces.size() > 1) {
         std::size_t joined = 0;
-        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-            parts[joined++] = parts[i].united(parts[i + 1]);
-        if (parts.size() % 2)
-            parts[joined++] = std::move(parts.back());
-        parts.resize(joined);
+        for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+            pieces[joined++] = pieces[i].united(pieces[i + 1]);
+        if (pieces.size() % 2)
+            pieces[joined++] = std::move(pieces.back());
+        pieces.resize(joined);
     }
-    return parts.empty() ? QRegion() : parts[0];
+    return pieces.empty() ? QRegion() : pieces[0];
 }
 
 // The client area of rec in surface coordinates, cut by its ancestors'.
