@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/TestFiles.h"
@@ -219,7 +221,36 @@ void ProgramUnderX::OpenThroughDialog(const std::string& path)
     ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog";
     ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
     Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
+    // The dialog's completer follows the typing from a thread of its own;
+    // Return pressed before it has caught up may take its answer instead
+    // of the path.
+    WaitForProgramIdle();
     Xdotool("key Return");
+}
+
+void ProgramUnderX::WaitForProgramIdle()
+{
+    auto cpuTicks = [&] {
+        std::ifstream stat("/proc/" + std::to_string(m_program.Pid()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        long ticks = 0;
+        for (int i = 3; rest >> field && i <= 15; ++i)
+            if (i == 14 || i == 15)
+                ticks += std::stol(field);  // utime, stime
+        return ticks;
+    };
+    long last = cpuTicks();
+    int quiet = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (quiet < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long now = cpuTicks();
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
 }
 
 std::vector<std::uint32_t> ProgramUnderX::CaptureClient(const RECT& clientRect)

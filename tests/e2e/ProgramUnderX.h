@@ -54,6 +54,8 @@ protected:
     // (The toolkit's Open dialog wants a moment more before its name field
     // keeps what is typed.)
     bool WaitForKeyboard(const std::string& name);
+    // Waits until the program has used no CPU for 300 ms (at most 5 s).
+    void WaitForProgramIdle();
     // xdotool with these arguments on the test's display.
     CommandResult Xdotool(const std::string& arguments);
     // A PNG of the whole screen, kept when VARNEL_KEEP_SCREENSHOTS names
