@@ -24,7 +24,6 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,15 +53,7 @@ struct Cpu {
 Cpu CpuOf(pid_t pid)
 {
     Cpu cpu;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::vector<std::string> fields;
-    for (std::string f; rest >> f;)
-        fields.push_back(f);
-    if (fields.size() > 12)
-        cpu.ticks = std::stol(fields[11]) + std::stol(fields[12]);  // fields 14 and 15
+    cpu.ticks = CpuTicksOf(pid);
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code ignored;
     for (const auto& task : fs::directory_iterator(tasks, ignored)) {

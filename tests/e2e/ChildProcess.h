@@ -27,6 +27,10 @@ private:
     pid_t m_pid = -1;
 };
 
+// The CPU time a process has used, user and system, in clock ticks
+// (/proc/PID/stat); 0 when it cannot be read.
+long CpuTicksOf(pid_t pid);
+
 // Runs a command line through the shell; its exit status and output.
 struct CommandResult {
     int status;

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/TestFiles.h"
@@ -230,24 +228,12 @@ void ProgramUnderX::OpenThroughDialog(const std::string& path)
 
 void ProgramUnderX::WaitForProgramIdle()
 {
-    auto cpuTicks = [&] {
-        std::ifstream stat("/proc/" + std::to_string(m_program.Pid()) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
-        std::string field;
-        long ticks = 0;
-        for (int i = 3; rest >> field && i <= 15; ++i)
-            if (i == 14 || i == 15)
-                ticks += std::stol(field);  // utime, stime
-        return ticks;
-    };
-    long last = cpuTicks();
+    long last = CpuTicksOf(m_program.Pid());
     int quiet = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (quiet < 3 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const long now = cpuTicks();
+        const long now = CpuTicksOf(m_program.Pid());
         quiet = now == last ? quiet + 1 : 0;
         last = now;
     }
