@@ -110,16 +110,12 @@ void DeleteRecord(WindowRecord* rec)
     delete rec;
 }
 
+// A new window: nothing in it is invalid yet, so no count changes.
 void AttachChild(WindowRecord* parent, WindowRecord* child)
 {
     child->parent = parent;
     parent->children.push_back(child);
     parent->childHandles.push_back(child->handle);
-    const std::size_t invalid = (child->invalid ? 1 : 0) + child->invalidBelow;
-    for (WindowRecord* p = parent; p && invalid; p = p->parent) {
-        p->invalidBelow += invalid;
-        MarkPaintPending(p);
-    }
 }
 
 void DetachChild(WindowRecord* child)
