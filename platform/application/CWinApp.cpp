@@ -124,6 +124,12 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     QApplication* ownApp = nullptr;
     if (!QCoreApplication::instance())
         ownApp = new QApplication(count, args);
+    // Win32 keeps mouse and keys in one queue and merges only moves that
+    // follow each other. The X11 plugin drops a move whenever a later one is
+    // queued, keys between them or not, so a digit typed after a move would
+    // reach the cell the pointer had left. Set once the application exists:
+    // the plugin reads it from then on.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The program speaks Russian whatever the user's locale: so do the
     // toolkit's own dialogs (Open, the message box buttons).
