@@ -1,6 +1,7 @@
 // The edit of one hex cell. To the layer's edit it adds the cell it shows,
-// reports of mouse moves and of text changes to its parent, and the
-// reading of its text as a byte.
+// reports of mouse moves and of text changes to its parent, the reading of
+// its text as a byte, and the refusal of any typed or pasted character
+// that is not a hex digit.
 #pragma once
 
 #include "platform/public/CEdit.h"
@@ -25,6 +26,8 @@ public:
 
 protected:
     void OnMouseMove(UINT flags, CPoint point);
+    void OnChar(UINT ch, UINT repeatCount, UINT flags);
+    LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
     void OnChange();
 
     DECLARE_MESSAGE_MAP()

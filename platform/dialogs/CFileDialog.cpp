@@ -50,7 +50,7 @@ std::intptr_t CFileDialog::DoModal()
     CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
     // The owner takes no input while the dialog runs, and has its focus
     // back afterwards.
-    const ModalOwner modal(owner ? owner->m_hWnd : nullptr);
+    ModalOwner modal(owner ? owner->m_hWnd : nullptr);
     int result = IDCANCEL;
     if (const auto& standIn = platform_seam::FileDialogStandIn()) {
         CString path;
@@ -83,7 +83,7 @@ std::intptr_t CFileDialog::DoModal()
         dialog.setDefaultSuffix(FromBytes(m_defaultExt));
     if (!m_fileName.IsEmpty())
         dialog.selectFile(FromBytes(m_fileName));
-    if (dialog.exec() == QDialog::Accepted && guard && !dialog.selectedFiles().isEmpty()) {
+    if (modal.Run(dialog) == QDialog::Accepted && guard && !dialog.selectedFiles().isEmpty()) {
         const QByteArray bytes = QFile::encodeName(dialog.selectedFiles().first());
         m_pathName = CString(bytes.constData(), int(bytes.size()));
         result = IDOK;

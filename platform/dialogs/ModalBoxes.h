@@ -6,6 +6,7 @@
 
 #include "platform/public/WinTypes.h"
 
+class QDialog;
 class QWidget;
 
 namespace platform_internal {
@@ -31,6 +32,13 @@ public:
     ModalOwner(const ModalOwner&) = delete;
     ModalOwner& operator=(const ModalOwner&) = delete;
     HWND Handle() const { return m_owner; }
+
+    // Runs a toolkit dialog as Windows runs a modal one: shown, with a loop
+    // of its own until it is done, the owner disabled by this object. Keys
+    // typed into the owner go to the dialog, in their order, also those
+    // typed before it had the keyboard; the toolkit's own modality would
+    // drop those. Returns the dialog's result, Rejected when it is gone.
+    int Run(QDialog& dialog);
 
 private:
     HWND m_owner = nullptr;

@@ -4,15 +4,109 @@
 #include "platform/dialogs/ModalBoxes.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
+
+#include <deque>
+#include <memory>
+#include <vector>
 
 #include "platform/window/Layer.h"
 
 namespace platform_internal {
 
 namespace {
+
+// The dialogs that ModalOwner::Run is running, innermost last.
+std::vector<QPointer<QDialog>>& RunningDialogs()
+{
+    static std::vector<QPointer<QDialog>> dialogs;
+    return dialogs;
+}
+
+QWidget* InnermostModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal && !RunningDialogs().empty())
+        modal = RunningDialogs().back();
+    return modal && modal->isVisible() ? modal : nullptr;
+}
+
+// Keys typed into the owner while a dialog runs: on Windows they wait in
+// the one queue and go to the window that has the focus when they are
+// taken out, so a path typed right after the command lands in the dialog.
+// Under X they come to the window that had the keyboard when they were
+// typed, until the dialog has been mapped and given it. They are kept
+// until the dialog has the keyboard, then handed to it in their order,
+// before any key typed into the dialog itself: its name field, without
+// the focus, would let the file list rewrite what it holds.
+class KeysToDialog : public QObject {
+public:
+    KeysToDialog(QWidget* owner, QDialog* dialog) : m_owner(owner), m_dialog(dialog)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if (!m_dialog || !receiver->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(receiver)->window();
+        if (type == QEvent::FocusIn && window == m_dialog && !m_held.empty())
+            // Once the focus in hand has been given.
+            QTimer::singleShot(0, this, [this] { HandOn(); });
+        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+        if (!key && type != QEvent::ShortcutOverride)
+            return false;
+        if (window != m_owner) {
+            // A key typed into the dialog comes after those typed before.
+            // It comes with the keyboard, maybe before the toolkit has
+            // noted the activation.
+            if (!m_handingOn)
+                HandOn(true);
+            return false;
+        }
+        // No shortcut of the owner fires; the key itself follows.
+        if (type == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        auto* k = static_cast<QKeyEvent*>(e);
+        m_held.push_back(std::make_unique<QKeyEvent>(type, k->key(), k->modifiers(), k->nativeScanCode(),
+                                                     k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                                                     k->isAutoRepeat(), ushort(k->count())));
+        HandOn();
+        return true;
+    }
+
+private:
+    void HandOn(bool hasKeyboard = false)
+    {
+        const QScopedValueRollback<bool> handing(m_handingOn, true);
+        while (m_dialog && (hasKeyboard || m_dialog->isActiveWindow()) && !m_held.empty()) {
+            const std::unique_ptr<QKeyEvent> k = std::move(m_held.front());
+            m_held.pop_front();
+            // Where the key would go had it been typed into the dialog: an
+            // open popup of its own (the name's completions) comes first.
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target)
+                target = m_dialog->focusWidget() ? m_dialog->focusWidget() : m_dialog.data();
+            QCoreApplication::sendEvent(target, k.get());
+        }
+    }
+
+    QPointer<QWidget> m_owner;
+    QPointer<QDialog> m_dialog;
+    std::deque<std::unique_ptr<QKeyEvent>> m_held;
+    bool m_handingOn = false;
+};
 
 // The toolkit keeps the input from a window under a modal one, but lets a
 // window manager activate it, and the keys then reach no one.
@@ -26,7 +120,7 @@ protected:
         if (e->type() == QEvent::WindowActivate)
             // Once the activation in hand is over.
             QTimer::singleShot(0, this, [] {
-                if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (QWidget* modal = InnermostModal()) {
                     modal->raise();
                     modal->activateWindow();
                 }
@@ -65,6 +159,27 @@ ModalOwner::~ModalOwner()
     }
     if (Record(m_focus))
         SetFocusWindow(m_focus);
+}
+
+int ModalOwner::Run(QDialog& dialog)
+{
+    QPointer<QDialog> guard(&dialog);
+    RunningDialogs().push_back(guard);
+    int result = QDialog::Rejected;
+    {
+        const KeysToDialog keys(TopWidget(Record(m_owner)), &dialog);
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+        dialog.show();
+        dialog.activateWindow();
+        if (guard && dialog.isVisible())
+            loop.exec(QEventLoop::DialogExec);
+        if (guard)
+            result = dialog.result();
+    }
+    std::erase_if(RunningDialogs(), [&](const QPointer<QDialog>& d) { return !d || d == guard; });
+    return result;
 }
 
 }  // namespace platform_internal

@@ -1,7 +1,9 @@
 // The single-line edit control of the layer, as the Win32 edit: EN_CHANGE
 // on every change of its text (also one set by the program), EM_SETSEL,
 // EM_SCROLLCARET, EM_LIMITTEXT, WM_SETFONT, ES_CENTER, caret, mouse and
-// Shift selection, Backspace, Delete and the clipboard.
+// Shift selection, Backspace, Delete and the clipboard. The clipboard keys
+// (Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Insert, Shift+Delete, Shift+Insert) send the
+// edit WM_COPY, WM_CUT and WM_PASTE, which a derived control may handle.
 #pragma once
 
 #include "platform/public/CWnd.h"

@@ -128,6 +128,7 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
+    void OnChar(UINT ch, UINT repeatCount, UINT flags);
     void OnClose();
 
     DECLARE_MESSAGE_MAP()

@@ -144,6 +144,14 @@ public:                                                          \
          return 0;                                                                     \
      }},
 
+// A typed character: its code, the repeat count and the key's flags (the
+// high word of LPARAM), as MFC unpacks them.
+#define ON_WM_CHAR()                                                                   \
+    {WM_CHAR, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                 \
+         static_cast<ThisClass*>(t)->OnChar(UINT(w), LOWORD(std::uintptr_t(l)), HIWORD(std::uintptr_t(l))); \
+         return 0;                                                                     \
+     }},
+
 #define ON_WM_CLOSE()                                                                  \
     {WM_CLOSE, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {                    \
          static_cast<ThisClass*>(t)->OnClose();                                        \

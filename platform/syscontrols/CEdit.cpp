@@ -167,16 +167,18 @@ LRESULT OnChar(HWND hwnd, CWnd* wnd, EditState& st, WPARAM ch)
         st.model.SelectAll();
         CaretMoved(wnd, st);
         return 0;
+    // The clipboard keys go through the messages, as in the system's edit,
+    // so that a control built on this one sees every paste in its
+    // WM_PASTE handler. The state may be gone after the send.
     case 0x03:  // Ctrl+C
-        CopySelection(st);
+        wnd->SendMessage(WM_COPY);
         return 0;
     case 0x18:  // Ctrl+X
-        CopySelection(st);
-        changed = st.model.Clear();
-        break;
+        wnd->SendMessage(WM_CUT);
+        return 0;
     case 0x16:  // Ctrl+V
-        changed = PasteClipboard(st);
-        break;
+        wnd->SendMessage(WM_PASTE);
+        return 0;
     case 0x08:  // Backspace
         changed = st.model.Backspace();
         break;
@@ -213,15 +215,17 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
         m.MoveEnd(shift);
         break;
     case VK_DELETE:
-        if (shift)
-            CopySelection(st);
-        changed = shift ? m.Clear() : m.Delete();
+        if (shift) {
+            wnd->SendMessage(WM_CUT);
+            return true;
+        }
+        changed = m.Delete();
         break;
     case VK_INSERT:
         if (ControlDown())
-            CopySelection(st);
+            wnd->SendMessage(WM_COPY);
         else if (shift)
-            changed = PasteClipboard(st);
+            wnd->SendMessage(WM_PASTE);
         return true;
     default:
         return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/public/CEdit.h"
+#include "platform/public/Clipboard.h"
 #include "platform/public/CFont.h"
 #include "platform/public/CWnd.h"
 #include "platform/testing/PlatformTesting.h"
@@ -79,6 +80,35 @@ public:
 
 BEGIN_MESSAGE_MAP(ReflectingEdit, CEdit)
     ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+END_MESSAGE_MAP()
+
+// An edit whose message map takes WM_COPY, WM_CUT and WM_PASTE and does
+// not pass them on, noting each with the clipboard's text at that moment.
+class ClipboardWatchingEdit : public CEdit {
+public:
+    struct Seen {
+        UINT message;
+        std::string clipboard;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    LRESULT OnCopy(WPARAM, LPARAM) { return Note(WM_COPY); }
+    LRESULT OnCut(WPARAM, LPARAM) { return Note(WM_CUT); }
+    LRESULT OnPaste(WPARAM, LPARAM) { return Note(WM_PASTE); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    LRESULT Note(UINT message)
+    {
+        seen.push_back({message, GetClipboardText().str()});
+        return 0;
+    }
+};
+
+BEGIN_MESSAGE_MAP(ClipboardWatchingEdit, CEdit)
+    ON_MESSAGE(WM_COPY, OnCopy)
+    ON_MESSAGE(WM_CUT, OnCut)
+    ON_MESSAGE(WM_PASTE, OnPaste)
 END_MESSAGE_MAP()
 
 using Texts = std::vector<std::string>;
@@ -501,6 +531,76 @@ TEST_F(EditWindow, ClipboardCarriesCyrillicAsCp1251Bytes)
     utf8.SendMessage(EM_SETSEL, 2, 6);
     utf8.SendMessage(WM_PASTE);
     EXPECT_EQ(TextOf(utf8), "\xD0\x96\xD0\x96\xD0\xB8");
+}
+
+// As in the system's edit, the clipboard keys send the edit the clipboard
+// messages, so a control built on it sees each copy, cut and paste in its
+// message map, and one that keeps a message from the base changes nothing.
+TEST_F(EditWindow, ClipboardKeysGoThroughTheClipboardMessages)
+{
+    ClipboardWatchingEdit edit;
+    ASSERT_TRUE(edit.Create(kLeftStyle, RECT{10, 10, 130, 26}, &m_parent, 3));
+    edit.SetWindowText("abcd");
+    edit.SetFocus();
+    struct Case {
+        UINT vk;
+        const char* text;
+        UINT mods;
+        UINT message;
+    };
+    const Case cases[] = {
+        {'C', "\x03", MK_CONTROL, WM_COPY},     {VK_INSERT, "", MK_CONTROL, WM_COPY},
+        {'X', "\x18", MK_CONTROL, WM_CUT},      {VK_DELETE, "", MK_SHIFT, WM_CUT},
+        {'V', "\x16", MK_CONTROL, WM_PASTE},    {VK_INSERT, "", MK_SHIFT, WM_PASTE},
+    };
+    // Read whole: line breaks and letters beyond ASCII, in UTF-8.
+    const std::string clipboard = "x\n\xD0\x96y";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.vk) + " with modifiers " + std::to_string(c.mods));
+        pt::SetClipboardText(clipboard.c_str());
+        edit.SendMessage(EM_SETSEL, 1, 3);
+        m_parent.commands.clear();
+        edit.seen.clear();
+        pt::Key(&m_parent, c.vk, c.text, c.mods);
+        pt::ProcessEvents();
+        EXPECT_EQ(edit.seen, (std::vector<ClipboardWatchingEdit::Seen>{{c.message, clipboard}}));
+        EXPECT_EQ(TextOf(edit), "abcd");
+        EXPECT_EQ(Sel(edit), std::make_pair(1, 3));
+        EXPECT_TRUE(m_parent.Changes(edit).empty());
+        EXPECT_EQ(pt::ClipboardText(), clipboard);
+    }
+    pt::SetClipboardText("");
+    EXPECT_EQ(GetClipboardText(), "");
+}
+
+// A control character is no text: typed, it changes nothing (Ctrl+8 and
+// Ctrl+Backspace type 0x7F under X11).
+TEST_F(EditWindow, ControlCharactersTypeNothing)
+{
+    CEdit& edit = MakeEdit(kLeftStyle, 10, 10, 120, 16, "ab");
+    edit.SetFocus();
+    edit.SendMessage(EM_SETSEL, 1, 1);
+    struct Case {
+        UINT vk;
+        std::string text;
+        UINT mods;
+    };
+    std::vector<Case> cases = {{'8', "\x7F", MK_CONTROL}, {VK_BACK, "\x7F", MK_CONTROL}, {0, "\x7F", 0}};
+    // All but the edit's own commands: Ctrl+A, Ctrl+C, Backspace, Ctrl+V and
+    // Ctrl+X. Tab, Return and Escape come alone, as the dialog takes their keys.
+    for (char c = 0x01; c < 0x20; ++c)
+        if (c != 0x01 && c != 0x03 && c != 0x08 && c != 0x16 && c != 0x18)
+            cases.push_back({0, std::string(1, c), 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("character " + std::to_string(int(static_cast<unsigned char>(c.text[0]))) + " with the key " +
+                     std::to_string(c.vk));
+        m_parent.commands.clear();
+        pt::Key(&m_parent, c.vk, c.text.c_str(), c.mods);
+        pt::ProcessEvents();
+        EXPECT_EQ(TextOf(edit), "ab");
+        EXPECT_EQ(Sel(edit), std::make_pair(1, 1));
+        EXPECT_TRUE(m_parent.Changes(edit).empty());
+    }
 }
 
 TEST_F(EditWindow, MessagesOfTheCEditMembers)

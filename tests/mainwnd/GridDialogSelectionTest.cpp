@@ -204,15 +204,6 @@ TEST_F(GridSelectionTest, TheByteGoesToTheReportingCellWhateverIsHighlighted)
     ExpectHighlightOnly(1, 1);
 }
 
-TEST_F(GridSelectionTest, TextsWithoutADigitWriteZero)
-{
-    const std::string path = m_files.CreateFile("page.bin", PatternBytes(320));
-    OpenFile(path);
-    Hover(m_dlg.m_charLabels[2][0]);
-    TypeText("g");
-    EXPECT_EQ(FileByteAt(path, 2), 0x00);
-}
-
 TEST_F(GridSelectionTest, ChangesWhileNoFileIsOpenAreIgnored)
 {
     EXPECT_EQ(m_dlg.SendMessage(WM_CELL_EDIT_CHANGED, PackCell(0, 0), 0), 1);

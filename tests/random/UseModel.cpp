@@ -24,6 +24,19 @@ std::string ToCp1251(const std::string& utf8)
     return out;
 }
 
+namespace {
+
+// A hex cell takes hex digits only; a text holding anything else is
+// refused whole, typed or pasted.
+bool OnlyHexDigits(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+}  // namespace
+
 SessionModel::SessionModel(std::vector<FileModel> f, std::string missing, std::string caption)
     : files(std::move(f)), missingPath(std::move(missing)), baseCaption(std::move(caption))
 {
@@ -86,7 +99,7 @@ void SessionModel::Apply(const Step& s)
         break;
     case StepKind::TypeChar:
         // A held key types once for its press and once for each repeat.
-        for (int i = 0; i <= s.count; ++i) {
+        for (int i = 0; i <= s.count && OnlyHexDigits(s.text); ++i) {
             // A write that fails refreshes nothing, so the focus stays.
             if (EditCell* c = Focused(); c && ReplaceSelection(*c, ToCp1251(s.text)))
                 Edited(focusCol, focusRow);
@@ -135,7 +148,7 @@ void SessionModel::Apply(const Step& s)
         }
         break;
     case StepKind::Paste:
-        if (cell) {
+        if (cell && OnlyHexDigits(clipboard)) {
             // One line only, and no more than the limit leaves room for.
             std::string text = clipboard.substr(0, std::min(clipboard.find_first_of(std::string("\r\n\0", 3)),
                                                             clipboard.size()));

@@ -18,8 +18,8 @@ struct TypedKey {
     UINT mods;
 };
 
-// Hex digits in both cases, and characters a hex cell may hold but that
-// are no hex digit: blanks, signs, letters past F, Cyrillic letters (one
+// Hex digits in both cases, and characters that are no hex digit, which a
+// hex cell refuses: blanks, signs, letters past F, Cyrillic letters (one
 // byte each in code page 1251).
 constexpr std::array<TypedKey, 22> kHexKeys = {{
     {"0", '0', 0}, {"1", '1', 0}, {"2", '2', 0}, {"3", '3', 0}, {"4", '4', 0}, {"5", '5', 0},
