@@ -6,7 +6,8 @@
 // same presses of a key the window ignores (F9), a floor. Then resident
 // memory (VmRSS): at start, after opening through the dialog, across 100
 // open/close cycles through the dialog, and with a 1 KiB file against a
-// 64 GiB sparse file. The second floor, the flush of the whole window with
+// 64 GiB sparse file. A pointer swept fast over the grid: CPU per move, and
+// how far behind the program falls. The second floor, the flush of the whole window with
 // nothing painted, is mainwnd_bench's, run on the same X server; so is a
 // third, the copying of the pixels of a page with nothing else done.
 //   xvfb_bench [CYCLES]   (default 100)
@@ -162,6 +163,18 @@ public:
                 std::to_string(ClientTop() + (r.top + r.bottom) / 2) + " sleep 0.2 type --delay 30 " + digits);
     }
 
+    // A screen point of the character cells' area, in client pixels.
+    std::string CharAreaPoint(int x, int y) const
+    {
+        const RECT first = CharCellRect(kOrigin, 0, 0);
+        return std::to_string(m_main.x + first.left + x) + " " + std::to_string(ClientTop() + first.top + y);
+    }
+    bool RowLabelLit(int row)
+    {
+        const RECT r = RowLabelRect(kOrigin, row);
+        return m_screen->RootPixel(m_main.x + r.left + 2, ClientTop() + r.top + 2) == 0x000000;
+    }
+
 private:
     bool Fail(const std::string& why)
     {
@@ -276,6 +289,48 @@ double PerPress(Session& s, const char* key, double* fromTicksMs)
     return double(after.nanos - before.nanos) / 1e6 / kPresses;
 }
 
+// A pointer swept fast over the character cells: kMoves moves, each a few
+// pixels from the last, pauseMs apart (xdotool's own pace is about 0.1 ms a
+// move when pauseMs is 0). CPU per move, the time xdotool took to send them,
+// and how long after the last move its cell was lit: the lag the program
+// had fallen behind by.
+constexpr int kMoves = 2000;
+
+double PerMove(Session& s, int pauseMs, double* sendMs, double* lagMs)
+{
+    const RECT first = CharCellRect(kOrigin, 0, 0), last = CharCellRect(kOrigin, 15, 19);
+    const int width = last.right - first.left, height = last.bottom - first.top;
+    // Rows of the area, left to right then back, 5 pixels a step; the sweep
+    // ends in the middle of row 10's cells, away from row 19 where it began.
+    std::vector<std::pair<int, int>> path;
+    for (int y = 2; int(path.size()) < kMoves; y = (y + 7) % height)
+        for (int x = 2; x < width - 2 && int(path.size()) < kMoves; x += 5)
+            path.emplace_back((y / 7) % 2 ? width - x : x, y);
+    const int endRow = 10;
+    const RECT endCell = CharCellRect(kOrigin, 8, endRow);
+    path.back() = {(endCell.left + endCell.right) / 2 - first.left, (endCell.top + endCell.bottom) / 2 - first.top};
+    std::string moves;
+    for (const auto& [x, y] : path) {
+        moves += " mousemove " + s.CharAreaPoint(x, y);
+        if (pauseMs > 0)
+            moves += " sleep " + std::to_string(pauseMs / 1000.0);
+    }
+    s.Xdotool("mousemove " + s.CharAreaPoint(2, height - 3));
+    s.WaitIdle();
+    const Cpu before = CpuOf(s.Pid());
+    const auto start = Clock::now();
+    s.Xdotool(moves.substr(1));
+    const auto sent = Clock::now();
+    while (!s.RowLabelLit(endRow) && Clock::now() - sent < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto lit = Clock::now();
+    s.WaitIdle();
+    const Cpu after = CpuOf(s.Pid());
+    *sendMs = std::chrono::duration<double, std::milli>(sent - start).count();
+    *lagMs = std::chrono::duration<double, std::milli>(lit - sent).count();
+    return double(after.nanos - before.nanos) / 1e6 / kMoves;
+}
+
 bool ByteIs(const std::string& path, std::uint64_t offset, unsigned char value)
 {
     for (int i = 0; i < 150; ++i) {
@@ -338,6 +393,13 @@ int main(int argc, char** argv)
     std::printf("page_down_cpu_per_press_ms %.3f (stat ticks %.3f)%s\n", pageDown, ticksPageDown,
                 moved ? "" : "  [the view did not move 400 pages]");
     std::printf("ignored_key_cpu_per_press_ms %.3f (stat ticks %.3f)\n", ignored, ticksIgnored);
+    for (const int pause : {0, 1, 4}) {
+        double sendMs = 0, lagMs = 0;
+        const double perMove = PerMove(s, pause, &sendMs, &lagMs);
+        std::printf("hover_cpu_per_move_ms %.4f  (%d moves %d ms apart, sent in %.0f ms, last one lit %.1f ms after)\n",
+                    perMove, kMoves, pause, sendMs, lagMs);
+    }
+    s.PointerAside();
     // CPU per iteration of the flush floor on this X server (its pause sleeps).
     const CommandResult flush = RunCommand("DISPLAY=" + s.Display() + " QT_QPA_PLATFORM=xcb " MAINWND_BENCH
                                            " --benchmark_filter=BM_FloorWholeFlushAtPace --benchmark_format=json"

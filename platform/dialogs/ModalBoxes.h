@@ -24,6 +24,9 @@ int ShowMessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // manager) hands the activation on to the modal window, so the next key
 // goes there. focus: the window to give the focus back to, when it had it
 // before the modal window was made.
+// The modal window on top: the toolkit's, or a dialog ModalOwner::Run runs.
+QWidget* InnermostModal();
+
 class ModalOwner {
 public:
     explicit ModalOwner(HWND owner);

@@ -29,6 +29,8 @@ std::vector<QPointer<QDialog>>& RunningDialogs()
     return dialogs;
 }
 
+}  // namespace
+
 QWidget* InnermostModal()
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -36,6 +38,8 @@ QWidget* InnermostModal()
         modal = RunningDialogs().back();
     return modal && modal->isVisible() ? modal : nullptr;
 }
+
+namespace {
 
 // Keys typed into the owner while a dialog runs: on Windows they wait in
 // the one queue and go to the window that has the focus when they are

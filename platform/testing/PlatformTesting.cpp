@@ -21,6 +21,7 @@
 #include "platform/drawing/GlyphPictures.h"
 #include "platform/accessibility/Accessible.h"
 #include "platform/window/Layer.h"
+#include "platform/dialogs/ModalBoxes.h"
 
 using namespace platform_internal;
 
@@ -76,6 +77,8 @@ bool Busy()
 }  // namespace
 
 namespace platform_testing {
+
+QWidget* ModalWindow() { return InnermostModal(); }
 
 void EnsureApplication()
 {

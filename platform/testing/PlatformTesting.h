@@ -15,6 +15,7 @@
 
 class CWnd;
 class QAccessibleInterface;
+class QWidget;
 
 namespace platform_testing {
 
@@ -25,6 +26,10 @@ void EnsureApplication();
 // Runs the event loop until nothing is pending: posted messages, paints,
 // and the one flush of each surface.
 void ProcessEvents();
+
+// The modal window that is up, or null: a toolkit box, or the Open dialog,
+// which runs modal with a loop of the layer's own.
+QWidget* ModalWindow();
 
 // Mouse input at a point in the client coordinates of a top-level window.
 void MouseMove(CWnd* topLevel, int x, int y, UINT keyFlags = 0);

@@ -40,7 +40,7 @@ protected:
     void AnswerNextDialog(const std::string& path)
     {
         QTimer::singleShot(0, [this, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QFileDialog*>(platform_testing::ModalWindow());
             if (!dialog) {
                 ADD_FAILURE() << "no file dialog";
                 return;
@@ -112,7 +112,7 @@ TEST_F(FileDialogTest, AFolderTypedAndReturnLeavesTheNameFieldEmpty)
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     QString afterFolder = QStringLiteral("unread");
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QFileDialog*>(platform_testing::ModalWindow());
         auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!name) {
             ADD_FAILURE() << "no name field";
@@ -132,7 +132,7 @@ TEST_F(FileDialogTest, AFolderTypedAndReturnLeavesTheNameFieldEmpty)
         afterFolder = name->text();
     });
     QTimer::singleShot(5000, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
+        if (QWidget* w = platform_testing::ModalWindow())
             w->close();
     });
     CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, &m_owner);
@@ -150,7 +150,7 @@ TEST_F(FileDialogTest, TheOwnerDestroyedWhileADialogRunsEndsTheDialog)
         QTimer::singleShot(0, [this] { m_owner.DestroyWindow(); });
         // Should the dialog outlive its owner, it still ends.
         QTimer::singleShot(2000, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
+            if (QWidget* w = platform_testing::ModalWindow())
                 w->close();
         });
     };

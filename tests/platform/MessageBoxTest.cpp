@@ -33,7 +33,7 @@ using namespace platform_testing;
 
 namespace {
 
-QMessageBox* ShownBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+QMessageBox* ShownBox() { return qobject_cast<QMessageBox*>(platform_testing::ModalWindow()); }
 
 void SendKey(QMessageBox* box, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -165,7 +165,7 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileAModalWindowIsUpAndGetsItsFocusBac
         CWnd* focusDuring = &m_edit;
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
+            QWidget* modal = platform_testing::ModalWindow();
             shown = modal != nullptr;
             enabledDuring = m_owner.IsWindowEnabled() != FALSE;
             focusDuring = CWnd::GetFocus();
