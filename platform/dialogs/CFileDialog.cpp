@@ -2,10 +2,15 @@
 // behaves the same everywhere and can be driven in tests.
 #include "platform/public/CFileDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 
 #include "platform/public/CWinApp.h"
@@ -20,20 +25,55 @@ namespace {
 
 QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
 
-// A folder typed into the name field and Return opens that folder, as
-// anywhere; the field is then empty again, so the next name typed is not
-// added to the folder's path.
+// Return opens what the name field says. The toolkit's own accept takes
+// the list's selection first, and its completer, typing on while the dialog
+// is inactive for a moment (a loaded machine, a popup), leaves the row of
+// the typed path's folder selected and may write the bare file name into
+// the field: Return would then change into that folder instead. So a field
+// that names a file chooses that file, whatever else is selected; a field
+// that names a folder opens the folder and is emptied, so the next name
+// typed is a name in it, not added to the folder's path.
 class OpenDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
     void accept() override
     {
-        const QString before = directory().absolutePath();
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+        const QString typed = name ? name->text() : QString();
+        if (typed.isEmpty() || selection == nullptr) {
+            QFileDialog::accept();
+            return;
+        }
+        const QFileInfo named(directory().absoluteFilePath(ExpandHome(typed)));
+        if (named.isDir()) {
+            setDirectory(named.absoluteFilePath());
+            name->clear();
+            return;
+        }
+        // A bare name the selection wrote into the field is that row's
+        // file, wherever the list stands; any other text is taken as typed.
+        QModelIndex chosen;
+        for (const QModelIndex& row : selection->selectedRows()) {
+            const QFileInfo file(row.data(QFileSystemModel::FilePathRole).toString());
+            if (!file.isDir() && file.fileName() == typed)
+                chosen = row;
+        }
+        if (chosen.isValid())
+            selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selection->clearSelection();
         QFileDialog::accept();
-        if (isVisible() && directory().absolutePath() != before)
-            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->clear();
+    }
+
+private:
+    static QString ExpandHome(const QString& typed)
+    {
+        if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+            return QDir::homePath() + typed.mid(1);
+        return typed;
     }
 };
 
