@@ -1,5 +1,7 @@
 // The highlight follows the mouse over the cells; bytes typed into a hex
 // cell go straight into the file. Real mouse and key events throughout.
+#include <iterator>
+
 #include "GridDialogFixture.h"
 #include "controls/CellMessages.h"
 #include "mainwnd/CellColors.h"
@@ -204,13 +206,28 @@ TEST_F(GridSelectionTest, TheByteGoesToTheReportingCellWhateverIsHighlighted)
     ExpectHighlightOnly(1, 1);
 }
 
-TEST_F(GridSelectionTest, TextsWithoutADigitWriteZero)
+// What a typed text writes: the low byte of its value read in base 16, a
+// text without a digit zero, values of 0x80 and above whole; a leading
+// minus wraps ("-2" is 0xFFFFFFFE), and "-1", the value of no text,
+// writes nothing after the "-" that wrote zero.
+TEST_F(GridSelectionTest, TypedTextsWriteTheLowByteOfTheirValue)
 {
     const std::string path = m_files.CreateFile("page.bin", PatternBytes(320));
     OpenFile(path);
-    Hover(m_dlg.m_charLabels[2][0]);
-    TypeText("g");
-    EXPECT_EQ(FileByteAt(path, 2), 0x00);
+    struct Case {
+        const char* typed;
+        int byte;
+    };
+    const Case cases[] = {
+        {"g", 0x00}, {"80", 0x80}, {"C8", 0xC8}, {"ff", 0xFF}, {"7F", 0x7F}, {"-2", 0xFE}, {"-1", 0x00}, {"-", 0x00},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.typed);
+        Hover(m_dlg.m_charLabels[i][0]);
+        TypeText(c.typed);
+        EXPECT_EQ(FileByteAt(path, std::uint64_t(i)), c.byte);
+    }
 }
 
 TEST_F(GridSelectionTest, ChangesWhileNoFileIsOpenAreIgnored)
