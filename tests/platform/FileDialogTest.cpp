@@ -151,8 +151,9 @@ void TypeInto(QLineEdit* field, const QString& text)
 }
 
 // A path typed while the dialog is inactive for a moment: its completer
-// then leaves the folder's row selected and writes the bare file name into
-// the field. Return still opens the typed file, not the folder.
+// then leaves the folder's row selected and would write the bare file
+// name over the typed path. The field keeps the path, and Return opens
+// the typed file, not the folder.
 TEST_F(FileDialogTest, ATypedFileIsOpenedWhenTheDialogWasInactiveWhileTyping)
 {
     const std::string folder = m_dir + "/inner";
@@ -196,6 +197,7 @@ TEST_F(FileDialogTest, ATypedFileIsOpenedWhenTheDialogWasInactiveWhileTyping)
     EXPECT_EQ(open.DoModal(), IDOK) << "the field held " << fieldAtReturn.toStdString();
     EXPECT_TRUE(inactiveWhileTyping) << "the race was not forced: the field kept the focus";
     EXPECT_EQ(open.GetPathName(), file.c_str()) << "the field held " << fieldAtReturn.toStdString();
+    EXPECT_EQ(fieldAtReturn.toStdString(), file);
 }
 
 // The window that owns a toolkit dialog may go while the dialog runs (a
