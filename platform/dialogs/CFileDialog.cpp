@@ -3,6 +3,7 @@
 #include "platform/public/CFileDialog.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -30,7 +31,7 @@ QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetS
 // is inactive for a moment (a loaded machine, a popup), leaves the row of
 // the typed path's folder selected and may write the bare file name into
 // the field: Return would then change into that folder instead. So what
-// was typed stays in the field (KeepWhatIsTyped), and a field
+// was typed stays in the field (changeEvent), and a field
 // that names a file chooses that file, whatever else is selected; a field
 // that names a folder opens the folder and is emptied, so the next name
 // typed is a name in it, not added to the folder's path.
@@ -69,33 +70,22 @@ public:
         QFileDialog::accept();
     }
 
-    // The same completer, without the focus, writes the name of the row it
-    // selected over what was typed: a path typed whole would show as a
-    // bare name. What the keys typed is put back at once.
-    void KeepWhatIsTyped()
+protected:
+    // The same completer, typing on without the focus, writes the name of
+    // the row it selected over what was typed: a path typed whole would
+    // show as a bare name. Without the focus for want of the activation,
+    // the user selects nothing in the list, so the selection tells nothing
+    // to the dialog until it is active again.
+    void changeEvent(QEvent* event) override
     {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name == nullptr)
-            return;
-        // Typed text is reported as edited just before it is reported as
-        // changed; the toolkit's handlers of the change run before this one.
-        connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
-            m_typed = text;
-            m_typing = true;
-        });
-        connect(name, &QLineEdit::textChanged, this, [this, name](const QString& text) {
-            if (!m_typing || text != m_typed)
-                return;
-            m_typing = false;
-            if (name->text() != text)
-                name->setText(text);
-        });
+        if (event->type() == QEvent::ActivationChange)
+            if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+                if (QItemSelectionModel* selection = list->selectionModel())
+                    selection->blockSignals(!isActiveWindow());
+        QFileDialog::changeEvent(event);
     }
 
 private:
-    QString m_typed;
-    bool m_typing = false;
-
     static QString ExpandHome(const QString& typed)
     {
         if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
@@ -142,7 +132,6 @@ std::intptr_t CFileDialog::DoModal()
     QPointer<OpenDialog>& guard = parts.dialog;
     QFileDialog& dialog = *guard;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    guard->KeepWhatIsTyped();
     dialog.setIconProvider(&parts.icons);
     dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Without "must exist" a typed name is returned as it is.

@@ -8,7 +8,7 @@
     open_dialog.py field TEXT
         waits until the field holds TEXT
 
-The field is the focused text of the dialog named Открыть. Keys typed
+The field is the editable text of the dialog named Открыть. Keys typed
 before it has the focus go elsewhere, and Return pressed before the field
 holds every typed key opens a part of the path: so each step waits for
 what the program shows, not for a time. The whole of it has
@@ -40,11 +40,13 @@ def dialog():
     return None
 
 
-def focused_text(node, depth=0):
-    """The focused node with a text below node, or None."""
+def name_field(node, focused, depth=0):
+    """The editable text below node (the only one the dialog has), with
+    focused: only while it has the focus; else None."""
     if node.getRoleName() in SKIPPED_ROLES or depth > 12:
         return None
-    if node.getState().contains(pyatspi.STATE_FOCUSED):
+    state = node.getState()
+    if state.contains(pyatspi.STATE_EDITABLE) and (not focused or state.contains(pyatspi.STATE_FOCUSED)):
         try:
             node.queryText()
             return node
@@ -53,7 +55,7 @@ def focused_text(node, depth=0):
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            found = focused_text(child, depth + 1)
+            found = name_field(child, focused, depth + 1)
             if found is not None:
                 return found
     return None
@@ -68,19 +70,23 @@ class Field:
         self.deadline = deadline
         self.last = "no Open dialog"
 
-    def wait(self, holds):
-        """The focused name field once holds(its text) is true; else None."""
+    def wait(self, holds, field=None, focused=False):
+        """The name field once holds(its text) is true; else None. Without
+        a field given, the dialog's (with focused, once it has the focus)."""
         while time.monotonic() < self.deadline:
             try:
-                window = dialog()
-                field = focused_text(window) if window is not None else None
-                if field is None:
-                    self.last = "no focused name field" if window is not None else "no Open dialog"
-                else:
-                    text = text_of(field)
+                found = field
+                if found is None:
+                    window = dialog()
+                    found = name_field(window, focused) if window is not None else None
+                    if found is None:
+                        self.last = ("no focused name field" if focused else "no name field") \
+                            if window is not None else "no Open dialog"
+                if found is not None:
+                    text = text_of(found)
                     self.last = "the field holds %r" % text
                     if holds(text):
-                        return field
+                        return found
             except Exception as error:  # the tree changing under the walk
                 self.last = "walk failed: %s" % error
             time.sleep(0.05)
@@ -104,11 +110,14 @@ def main():
         return 0
     # The field has the keyboard, and holds nothing that the typing would
     # add to (the dialog starts with it empty).
-    if field.wait(lambda text: text == "") is None:
+    name = field.wait(lambda text: text == "", focused=True)
+    if name is None:
         print("the name field did not take the keyboard empty: %s" % field.last)
         return 1
     xdotool("type", "--delay", "5", wanted)
-    if field.wait(lambda text: text == wanted) is None:
+    # The same field, focused or not: the keys typed reach it even while
+    # the window system has the dialog inactive for a moment.
+    if field.wait(lambda text: text == wanted, name) is None:
         print("the name field never held the typed %r: %s" % (wanted, field.last))
         return 1
     xdotool("key", "Return")
