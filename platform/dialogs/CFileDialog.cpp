@@ -31,10 +31,10 @@ QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetS
 // is inactive for a moment (a loaded machine, a popup), leaves the row of
 // the typed path's folder selected and may write the bare file name into
 // the field: Return would then change into that folder instead. So what
-// was typed stays in the field (changeEvent), and a field
-// that names a file chooses that file, whatever else is selected; a field
-// that names a folder opens the folder and is emptied, so the next name
-// typed is a name in it, not added to the folder's path.
+// was typed stays in the field (changeEvent); a field that names a file
+// chooses that file, whatever else is selected; and a field that names a
+// folder opens the folder and is emptied, so the next name typed is a name
+// in it, not added to the folder's path.
 class OpenDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
