@@ -2,10 +2,16 @@
 // behaves the same everywhere and can be driven in tests.
 #include "platform/public/CFileDialog.h"
 
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 
 #include "platform/public/CWinApp.h"
@@ -20,20 +26,71 @@ namespace {
 
 QString FromBytes(const CString& s) { return QFile::decodeName(QByteArray(s.GetString(), s.GetLength())); }
 
-// A folder typed into the name field and Return opens that folder, as
-// anywhere; the field is then empty again, so the next name typed is not
-// added to the folder's path.
+// Return opens what the name field says. The toolkit's own accept takes
+// the list's selection first, and its completer, typing on while the dialog
+// is inactive for a moment (a loaded machine, a popup), leaves the row of
+// the typed path's folder selected and may write the bare file name into
+// the field: Return would then change into that folder instead. So what
+// was typed stays in the field (changeEvent); a field that names a file
+// chooses that file, whatever else is selected; and a field that names a
+// folder opens the folder and is emptied, so the next name typed is a name
+// in it, not added to the folder's path.
 class OpenDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
     void accept() override
     {
-        const QString before = directory().absolutePath();
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+        const QString typed = name ? name->text() : QString();
+        if (typed.isEmpty() || selection == nullptr) {
+            QFileDialog::accept();
+            return;
+        }
+        const QFileInfo named(directory().absoluteFilePath(ExpandHome(typed)));
+        if (named.isDir()) {
+            setDirectory(named.absoluteFilePath());
+            name->clear();
+            return;
+        }
+        // A bare name the selection wrote into the field is that row's
+        // file, wherever the list stands; any other text is taken as typed.
+        QModelIndex chosen;
+        for (const QModelIndex& row : selection->selectedRows()) {
+            const QFileInfo file(row.data(QFileSystemModel::FilePathRole).toString());
+            if (!file.isDir() && file.fileName() == typed)
+                chosen = row;
+        }
+        if (chosen.isValid())
+            selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selection->clearSelection();
         QFileDialog::accept();
-        if (isVisible() && directory().absolutePath() != before)
-            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->clear();
+    }
+
+protected:
+    // The same completer, typing on without the focus, writes the name of
+    // the row it selected over what was typed: a path typed whole would
+    // show as a bare name. Without the focus for want of the activation,
+    // the user selects nothing in the list, so the selection tells nothing
+    // to the dialog until it is active again.
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange)
+            if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+                if (QItemSelectionModel* selection = list->selectionModel())
+                    selection->blockSignals(!isActiveWindow());
+        QFileDialog::changeEvent(event);
+    }
+
+private:
+    static QString ExpandHome(const QString& typed)
+    {
+        if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+            return QDir::homePath() + typed.mid(1);
+        return typed;
     }
 };
 

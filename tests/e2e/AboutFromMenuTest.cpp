@@ -15,7 +15,7 @@ using AboutFromMenu = ProgramUnderX;
 
 TEST_F(AboutFromMenu, ShowsTheTextCentredClosesWithEscapeThenAltF4EndsTheProgram)
 {
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u) << "Файл, Отображение, Помощь";
 
@@ -52,6 +52,7 @@ TEST_F(AboutFromMenu, ShowsTheTextCentredClosesWithEscapeThenAltF4EndsTheProgram
 
         // The dialog has the keyboard: Escape closes it, and the main
         // window stays.
+        ASSERT_TRUE(WaitForKeyboard(ABOUT_CAPTION)) << "the About dialog did not take the keyboard";
         Xdotool("key Escape");
         EXPECT_TRUE(WaitForWindow(ABOUT_CAPTION, false)) << "Escape did not close the About dialog";
         EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main));
@@ -60,6 +61,7 @@ TEST_F(AboutFromMenu, ShowsTheTextCentredClosesWithEscapeThenAltF4EndsTheProgram
 
     // The main window takes the keyboard again: Alt+F4 closes it, and the
     // program ends with it.
+    ASSERT_TRUE(WaitForKeyboard("Varnel")) << "the main window did not take the keyboard back";
     Xdotool("mousemove " + std::to_string(m_main.x + m_main.width / 2) + " " +
             std::to_string(ClientTop() + 200) + " key alt+F4");
     bool ended = false;

@@ -57,7 +57,7 @@ TEST_F(Boxes, TheQuestionTakesNoEscapeAndTheErrorBoxTakesEscapeAsOK)
 {
     test_support::TempDir dir;
     const std::string file = dir.CreateFile("data.bin", std::string("0123456789abcdef"));
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(file));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + file, true, &m_main));
 
@@ -67,6 +67,7 @@ TEST_F(Boxes, TheQuestionTakesNoEscapeAndTheErrorBoxTakesEscapeAsOK)
     // Escape, then Tab: once Tab has moved the focus to Нет (the box looks
     // different), Escape has been handled before it, and the box must
     // still be asking.
+    ASSERT_TRUE(WaitForKeyboard(QUESTION_CAPTION)) << "the question did not take the keyboard";
     const std::vector<std::uint32_t> asking =
         CaptureAtRest(question.x, question.y, question.width, question.height);
     Xdotool("key Escape Tab");
@@ -84,13 +85,12 @@ TEST_F(Boxes, TheQuestionTakesNoEscapeAndTheErrorBoxTakesEscapeAsOK)
     // Yes, then a name that does not exist: the error box, closed by Escape.
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true));
-    Xdotool("sleep 0.2 key Return");
-    ASSERT_TRUE(WaitForWindow("Открыть", true));
-    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
-    Xdotool("sleep 0.2 type --delay 5 '" + dir.PathOf("missing.bin") + "'");
+    ASSERT_TRUE(WaitForKeyboard(QUESTION_CAPTION)) << "the question did not take the keyboard";
     Xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(EnterInOpenDialog(dir.PathOf("missing.bin")));
     ASSERT_TRUE(WaitForWindow(ERROR_CAPTION, true)) << "no error box";
-    Xdotool("sleep 0.2 key Escape");
+    ASSERT_TRUE(WaitForKeyboard(ERROR_CAPTION)) << "the error box did not take the keyboard";
+    Xdotool("key Escape");
     EXPECT_TRUE(WaitForWindow(ERROR_CAPTION, false)) << "Escape did not close the OK box";
     EXPECT_TRUE(m_program.Running());
 }
@@ -104,7 +104,7 @@ TEST_F(Boxes, TextsOfThousandsOfBytesAreShownWholeInsideTheScreen)
     ASSERT_GT(file.size(), 3900u);
     // Started in the deep folder, the Open dialog shows it: a short name
     // typed there is the long path.
-    StartAndWaitForPaint({.workingDir = folder});
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint({.workingDir = folder}));
 
     struct Case {
         const char* what;
@@ -133,6 +133,7 @@ TEST_F(Boxes, TextsOfThousandsOfBytesAreShownWholeInsideTheScreen)
         // Thousands of bytes at well under 200 per line: many lines of text.
         EXPECT_GT(InkRows(pixels, box.width), 10 * 8) << "the text is not on many lines";
         Screenshot(std::string("varnel-long-") + (c.caption == std::string(ERROR_CAPTION) ? "error" : "question"));
+        ASSERT_TRUE(WaitForKeyboard(c.caption)) << "the box did not take the keyboard";
         Xdotool(std::string("key ") + c.keys);
         EXPECT_TRUE(WaitForWindow(c.caption, false));
     }

@@ -21,15 +21,17 @@ TEST_F(ChangedBehindItsBack, TheUserIsToldAndNoByteGoesAstray)
 {
     test_support::TempDir dir;
     const std::string path = dir.CreateFile("edited.bin", std::string(1000, 'e'));
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
 
     // Cut to 100 bytes: the cell of offset 160 is still enabled on screen.
     ASSERT_EQ(::truncate(path.c_str(), 100), 0);
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 0, 10)) + " sleep 0.2 type 4");
+    ASSERT_NO_FATAL_FAILURE(HoverCell(0, 10));
+    Xdotool("type 4");
     ASSERT_TRUE(WaitForWindow("Предупреждение", true)) << "no box for the file cut short";
     Screenshot("varnel-cut-short");
+    ASSERT_TRUE(WaitForKeyboard("Предупреждение")) << "the box did not take the keyboard";
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Предупреждение", false));
     EXPECT_EQ(test_support::FileSize(path), 100u) << "a typed byte made the file longer";
@@ -37,9 +39,11 @@ TEST_F(ChangedBehindItsBack, TheUserIsToldAndNoByteGoesAstray)
     // Another file saved over it, as editors save: the typed byte is refused.
     const std::string other = dir.CreateFile("other.bin", std::string(50, 'n'));
     ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 3, 2)) + " sleep 0.2 type 4");
+    ASSERT_NO_FATAL_FAILURE(HoverCell(3, 2));
+    Xdotool("type 4");
     ASSERT_TRUE(WaitForWindow("Ошибка", true)) << "no box for the replaced file";
     Screenshot("varnel-replaced");
+    ASSERT_TRUE(WaitForKeyboard("Ошибка")) << "the box did not take the keyboard";
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Ошибка", false));
     EXPECT_EQ(test_support::ReadFileBytes(path), std::vector<std::uint8_t>(50, 'n'));

@@ -17,7 +17,7 @@
 extern char** environ;
 
 bool ChildProcess::Start(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env, int keepFd)
+                         const std::vector<std::string>& env, int keepFd, const std::string& errorFile)
 {
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -51,6 +51,11 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
+        if (!errorFile.empty()) {
+            const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || dup2(fd, 2) < 0)
+                _exit(127);
+        }
         // Only the descriptor the child needs (and the standard ones) go along.
         for (int fd = 3; fd < 256; ++fd)
             if (fd != keepFd)

@@ -15,9 +15,10 @@ public:
     ~ChildProcess() { Stop(); }
 
     // Starts argv[0] (searched in PATH) with extra NAME=value settings on
-    // top of this process's environment. keepFd stays open in the child.
+    // top of this process's environment. keepFd stays open in the child;
+    // with errorFile its standard error goes to that file.
     bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               int keepFd = -1);
+               int keepFd = -1, const std::string& errorFile = "");
     // SIGTERM, then SIGKILL when it has not ended within the grace time.
     void Stop(int graceMs = 3000);
     bool Running();
@@ -44,6 +45,7 @@ public:
     bool Start(int width, int height);
     const std::string& Name() const { return m_name; }  // ":N"
     void Stop() { m_server.Stop(); }
+    bool Running() { return m_server.Running(); }
 
 private:
     ChildProcess m_server;

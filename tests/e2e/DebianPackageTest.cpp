@@ -138,7 +138,7 @@ TEST_F(DebianPackage, PassesTheDesktopAppStreamAndLintianChecks)
 
 TEST_F(DebianPackage, TheExtractedProgramShowsItsWindow)
 {
-    StartAndWaitForPaint({.program = (m_root / "usr/bin/varnel").string()});
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint({.program = (m_root / "usr/bin/varnel").string()}));
     EXPECT_EQ(m_main.width, CLIENT_WIDTH);
     EXPECT_GT(m_main.height, CLIENT_HEIGHT) << "no menu bar above the client area";
     EXPECT_TRUE(m_program.Running());

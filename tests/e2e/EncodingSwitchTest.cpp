@@ -32,7 +32,7 @@ TEST_F(EncodingSwitch, DosDrawsTheUpperHalfInTheOemCodePageAndWinRestoresIt)
     for (int b = 0; b < 256; ++b)
         bytes.push_back(char(b));
     const std::string path = dir.CreateFile("all.bin", bytes);
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u);
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));

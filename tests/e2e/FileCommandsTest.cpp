@@ -24,7 +24,7 @@ TEST_F(FileCommands, AFailedOpenShowsTheErrorBoxAndLeavesNoFileOpen)
     const std::string readOnly = dir.CreateFile("readonly.bin", std::string("keep me"), 0444);
     const std::string missing = dir.PathOf("missing.bin");
     const std::string good = dir.CreateFile("good.bin", std::string("0123456789"));
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
 
     struct Case {
         const char* what;
@@ -35,6 +35,7 @@ TEST_F(FileCommands, AFailedOpenShowsTheErrorBoxAndLeavesNoFileOpen)
         ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(c.path));
         ASSERT_TRUE(WaitForWindow(ERROR_CAPTION, true)) << "no error box";
         EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main)) << "the caption names a file";
+        ASSERT_TRUE(WaitForKeyboard(ERROR_CAPTION)) << "the error box did not take the keyboard";
         Xdotool("key Return");
         EXPECT_TRUE(WaitForWindow(ERROR_CAPTION, false)) << "Enter did not close the error box";
         EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main));
@@ -56,24 +57,13 @@ TEST_F(FileCommands, AFolderTypedIntoTheOpenDialogLeavesTheNameFieldEmpty)
     test_support::TempDir dir;
     const std::string folder = dir.CreateDirectory("inner");
     const std::string file = dir.CreateFile("inner/data.bin", std::string("0123456789"));
-    StartAndWaitForPaint();
-    const std::vector<int> titles = MenuTitleCentres();
-    ASSERT_EQ(titles.size(), 3u);
-    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[0], "Down Return"));
-    WindowGeometry dialog;
-    ASSERT_TRUE(WaitForWindow("Открыть", true, &dialog)) << "no Open dialog";
-    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
-    Xdotool("sleep 0.2 type --delay 5 '" + folder + "'");
-    // The dialog at rest with the folder's path typed, then Return: it
-    // changes (the folder listed, the field emptied) and comes to rest.
-    const std::vector<std::uint32_t> typed = CaptureAtRest(dialog.x, dialog.y, dialog.width, dialog.height);
-    Xdotool("key Return");
-    ASSERT_TRUE(WaitUntil([&] { return m_screen->Capture(dialog.x, dialog.y, dialog.width, dialog.height) != typed; }))
-        << "Return on the folder changed nothing";
-    CaptureAtRest(dialog.x, dialog.y, dialog.width, dialog.height);
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
+    // The folder's path and Return: the field is emptied (what it held
+    // was the whole path), and the name typed next is a name in it.
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(folder));
+    ASSERT_NO_FATAL_FAILURE(ExpectNameField(""));
     Screenshot("varnel-open-folder");
-    Xdotool("type --delay 5 data.bin");
-    Xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(EnterInOpenDialog("data.bin"));
     EXPECT_TRUE(WaitForWindow("Varnel:  " + file, true, &m_main)) << "the name was not typed into an empty field";
     EXPECT_TRUE(test_support::IsLocked(file));
 }
@@ -83,18 +73,20 @@ TEST_F(FileCommands, OpenWhileAFileIsOpenAsksAndCloseFreesTheFile)
     test_support::TempDir dir;
     const std::string first = dir.CreateFile("first.bin", std::string("ABCDEFGHIJKLMNOP"));
     const std::string second = dir.CreateFile("second.bin", std::string("abcdefghijklmnop"));
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(first));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + first, true, &m_main));
 
     // The first digit of a byte, then the question answered No (Tab to
     // Нет, Return): the file stays open and the keyboard goes back to the
     // same cell.
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 5, 0)) + " sleep 0.2 type 4");
+    ASSERT_NO_FATAL_FAILURE(HoverCell(5, 0));
+    Xdotool("type 4");
     EXPECT_TRUE(WaitForByte(first, 5, 0x04));
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true)) << "no question before the open";
-    Xdotool("sleep 0.2 key Tab Return");
+    ASSERT_TRUE(WaitForKeyboard(QUESTION_CAPTION)) << "the question did not take the keyboard";
+    Xdotool("key Tab Return");
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, false));
     Xdotool("type 1");
     EXPECT_TRUE(WaitForByte(first, 5, 0x41)) << "the keyboard did not come back to the cell";
@@ -107,13 +99,12 @@ TEST_F(FileCommands, OpenWhileAFileIsOpenAsksAndCloseFreesTheFile)
     // dialog shows, and the second file opens in its place.
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true));
+    ASSERT_TRUE(WaitForKeyboard(QUESTION_CAPTION)) << "the question did not take the keyboard";
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog after Yes";
     EXPECT_TRUE(m_screen->FindWindow("Varnel", &m_main)) << "the caption still names the file";
     EXPECT_FALSE(test_support::IsLocked(first));
-    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
-    Xdotool("sleep 0.2 type --delay 5 '" + second + "'");
-    Xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(EnterInOpenDialog(second));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + second, true, &m_main));
     EXPECT_TRUE(test_support::IsLocked(second));
 

@@ -21,15 +21,15 @@ TEST_F(LargeFileNavigation, KeysMoveTheViewAcrossFiveGibAndTheAddressesFit)
     test_support::TempDir dir;
     const std::uint64_t length = std::uint64_t(5) << 30;
     const std::string path = dir.CreateSparseFile("big.bin", length);
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
 
     // Hovers a character cell and types two digits over its byte; each step
     // uses another cell, since the pointer must move to report a hover.
     auto typeAt = [&](int column, int row, const std::string& digits) {
-        Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, column, row)) + " sleep 0.2 type --delay 30 " +
-                digits);
+        ASSERT_NO_FATAL_FAILURE(HoverCell(column, row));
+        Xdotool("type --delay 30 " + digits);
     };
     struct Step {
         const char* keys;

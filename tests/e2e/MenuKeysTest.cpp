@@ -20,7 +20,7 @@ TEST_F(MenuKeys, F10OrAltAloneHighlightsTheFirstTitleAndEscapesLeaveStepByStep)
 {
     test_support::TempDir dir;
     const std::string file = dir.CreateFile("data.bin", std::string(32, '\0'));
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(file));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + file, true, &m_main));
     const std::vector<int> titles = MenuTitleCentres();
@@ -43,7 +43,7 @@ TEST_F(MenuKeys, F10OrAltAloneHighlightsTheFirstTitleAndEscapesLeaveStepByStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The keyboard in the hex cell of the column's byte.
-        Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, c.column, 0)) + " sleep 0.2");
+        ASSERT_NO_FATAL_FAILURE(HoverCell(c.column, 0));
         Xdotool(std::string("key ") + c.enter);
         ASSERT_TRUE(WaitUntil(titleLit, 5000)) << "the first title is not highlighted";
         EXPECT_FALSE(menuOpen()) << "the menu opened at once";
@@ -65,7 +65,8 @@ TEST_F(MenuKeys, F10OrAltAloneHighlightsTheFirstTitleAndEscapesLeaveStepByStep)
     Xdotool("key --delay 80 F10 Left Down Return");
     WindowGeometry about;
     EXPECT_TRUE(WaitForWindow("О программе", true, &about)) << "the keys did not choose О программе";
-    Xdotool("sleep 0.2 key Escape");
+    ASSERT_TRUE(WaitForKeyboard("О программе")) << "the About dialog did not take the keyboard";
+    Xdotool("key Escape");
     EXPECT_TRUE(WaitForWindow("О программе", false));
 }
 

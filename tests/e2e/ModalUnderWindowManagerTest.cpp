@@ -46,10 +46,11 @@ TEST_F(ModalUnderWindowManager, AClickOnTheOwnerGivesTheActivationBackToTheModal
     test_support::TempDir dir;
     const std::string first = dir.CreateFile("first.bin", std::string(16, '\0'));
     const std::string second = dir.CreateFile("second.bin", std::string("abcdefghijklmnop"));
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(first));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + first, true, &m_main));
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 5, 0)) + " sleep 0.2 type 4");
+    ASSERT_NO_FATAL_FAILURE(HoverCell(5, 0));
+    Xdotool("type 4");
     ASSERT_TRUE(WaitForByte(first, 5, 0x04));
 
     // The close question: clicked away and back, Tab Return is its No.
@@ -60,7 +61,8 @@ TEST_F(ModalUnderWindowManager, AClickOnTheOwnerGivesTheActivationBackToTheModal
     EXPECT_TRUE(WaitForWindow(QUESTION_CAPTION, false)) << "the keys did not reach the question";
     // The keyboard is back in the cell, with the pointer away from it: its
     // second digit.
-    Xdotool("sleep 0.2 type 1");
+    ASSERT_TRUE(WaitForKeyboard("Varnel:  " + first)) << "the main window did not take the keyboard back";
+    Xdotool("type 1");
     EXPECT_TRUE(WaitForByte(first, 5, 0x41)) << "the keyboard did not come back to the cell";
 
     // The About dialog: Escape after the click closes it.
@@ -73,11 +75,11 @@ TEST_F(ModalUnderWindowManager, AClickOnTheOwnerGivesTheActivationBackToTheModal
     // The Open dialog, after Yes: the path typed after the click is its.
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
     ASSERT_TRUE(WaitForWindow(QUESTION_CAPTION, true));
-    Xdotool("sleep 0.2 key Return");
+    ASSERT_TRUE(WaitForKeyboard(QUESTION_CAPTION)) << "the question did not take the keyboard";
+    Xdotool("key Return");
     ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog";
     ASSERT_NO_FATAL_FAILURE(ClickMainAndExpectActive("Открыть"));
-    Xdotool("type --delay 5 '" + second + "'");
-    Xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(EnterInOpenDialog(second));
     EXPECT_TRUE(WaitForWindow("Varnel:  " + second, true, &m_main)) << "the typed path did not reach the dialog";
     EXPECT_TRUE(test_support::IsLocked(second));
 }

@@ -19,23 +19,20 @@ TEST_F(OpenAndEdit, TypedDigitsLandInTheFileAndTheFileIsFreedOnExit)
 {
     test_support::TempDir dir;
     const std::string path = dir.CreateFile("data.bin", std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u);
 
     ChooseFirstItemOf(titles[0]);
     // The toolkit's own Open dialog, in Russian like the rest; a typed
     // name and Enter choose it.
-    WindowGeometry open;
-    ASSERT_TRUE(WaitForWindow("Открыть", true, &open)) << "no Open dialog";
-    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
-    Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
-    Xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(EnterInOpenDialog(path));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the caption does not name the file";
     EXPECT_TRUE(test_support::IsLocked(path));
 
     // Hovering the character of offset 19 ('T') selects its hex cell.
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 3, 1)) + " sleep 0.2 type --delay 30 41");
+    ASSERT_NO_FATAL_FAILURE(HoverCell(3, 1));
+    Xdotool("type --delay 30 41");
     std::uint8_t written = 0;
     for (int i = 0; i < 100 && written != 0x41; ++i) {
         written = test_support::ReadFileBytesAt(path, 19, 1).at(0);
@@ -69,18 +66,20 @@ TEST_F(OpenAndEdit, BackspaceWritesTheDigitLeftAndAnEmptyFileStaysEmpty)
     test_support::TempDir dir;
     const std::string path = dir.CreateFile("data.bin", std::string("0123456789abcdef"));
     const std::string empty = dir.CreateFile("empty.bin", std::string());
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
 
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 2, 0)) + " sleep 0.2 type --delay 30 41");
+    ASSERT_NO_FATAL_FAILURE(HoverCell(2, 0));
+    Xdotool("type --delay 30 41");
     EXPECT_TRUE(WaitForByte(path, 2, 0x41));
     Xdotool("key BackSpace");
     EXPECT_TRUE(WaitForByte(path, 2, 0x04)) << "41 less its last digit is 4";
     // The emptied cell writes nothing; a byte typed later elsewhere shows
     // that the change has been handled.
     Xdotool("key BackSpace");
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 3, 0)) + " sleep 0.2 type --delay 30 5A");
+    ASSERT_NO_FATAL_FAILURE(HoverCell(3, 0));
+    Xdotool("type --delay 30 5A");
     EXPECT_TRUE(WaitForByte(path, 3, 0x5A));
     EXPECT_EQ(test_support::ReadFileBytesAt(path, 2, 1).at(0), 0x04);
     EXPECT_EQ(test_support::FileSize(path), 16u);
@@ -89,14 +88,14 @@ TEST_F(OpenAndEdit, BackspaceWritesTheDigitLeftAndAnEmptyFileStaysEmpty)
     // its end, so hovering and typing change nothing.
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(MenuTitleCentres().at(0), "Down Return"));
     ASSERT_TRUE(WaitForWindow("Предупреждение", true));
+    ASSERT_TRUE(WaitForKeyboard("Предупреждение")) << "the question did not take the keyboard";
     Xdotool("key Return");
-    ASSERT_TRUE(WaitForWindow("Открыть", true));
-    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
-    Xdotool("sleep 0.2 type --delay 5 '" + empty + "'");
-    Xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(EnterInOpenDialog(empty));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + empty, true, &m_main));
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 0, 0)) + " sleep 0.2 type --delay 30 12");
-    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 1, 0)) + " sleep 0.2 type --delay 30 34");
+    // A cell past the end lights up for no hover: the pointer's moves and
+    // the keys are simply sent, in order.
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 0, 0)) + " type --delay 30 12");
+    Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, 1, 0)) + " type --delay 30 34");
     // The program handles its input in order: once Alt+F4 has ended it,
     // the keys before it have been handled too.
     Xdotool("key alt+F4");

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/TestFiles.h"
@@ -22,6 +24,27 @@ bool IsInk(std::uint32_t rgb)
     return r + g + b < 3 * 128;
 }
 
+namespace {
+
+// A word for the shell, whatever it holds.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string LastLines(const std::string& text, int count)
+{
+    std::size_t at = text.size();
+    for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i)
+        at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+}  // namespace
+
 void ProgramUnderX::SetUp()
 {
     char pattern[] = "/tmp/varnel-e2e-XXXXXX";
@@ -30,24 +53,63 @@ void ProgramUnderX::SetUp()
     ASSERT_TRUE(m_display.Start(m_screenWidth, m_screenHeight)) << "Xvfb did not start";
     m_screen = std::make_unique<XScreen>(m_display.Name());
     ASSERT_TRUE(m_screen->IsOpen());
+    if (RunCommand("/usr/bin/python3 -c 'import pyatspi'").status != 0)
+        GTEST_SKIP() << "python3-pyatspi is not installed (scripts/setup installs it)";
+    if (!m_reader.Start(m_display.Name()))
+        GTEST_SKIP() << "no accessibility desktop to read the program's dialogs: " << m_reader.Missing();
 }
 
 void ProgramUnderX::TearDown()
 {
-    // What the screen showed when a check failed, for whoever keeps them.
-    if (HasFailure() && std::getenv("VARNEL_KEEP_SCREENSHOTS") && m_screen)
+    // What the screen showed when a check failed, and what the program
+    // said, kept where the failure message names them.
+    const bool failed = HasFailure();
+    if ((failed || std::getenv("VARNEL_KEEP_SCREENSHOTS")) && m_screen && m_display.Running())
         Screenshot("at-failure");
     m_program.Stop();
+    m_reader.Stop();
     m_windowManager.Stop();
     // Xlib ends the process when its server goes away under it.
     m_screen.reset();
     m_display.Stop();
+    if (failed) {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        const fs::path kept = fs::path(VARNEL_BUILD_DIR) / "e2e-failures" / name;
+        std::error_code ignored;
+        fs::remove_all(kept, ignored);
+        fs::create_directories(kept, ignored);
+        fs::copy(m_dir, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+        ADD_FAILURE() << "what the screen showed: " << (kept / "at-failure.png").string()
+                      << "\nthe program's standard error: " << (kept / "varnel-stderr.txt").string()
+                      << ", ending:\n" << LastLines(ProgramErrors(), 30);
+    }
     if (const char* keep = std::getenv("VARNEL_KEEP_SCREENSHOTS")) {
         std::error_code ignored;
         fs::copy(m_dir, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
                  ignored);
     }
     fs::remove_all(m_dir);
+}
+
+std::string ProgramUnderX::ProgramErrors() const
+{
+    std::ifstream in(m_dir / "varnel-stderr.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+CommandResult ProgramUnderX::Reader(const std::string& script, const std::string& arguments)
+{
+    std::string line = "env";
+    for (const std::string& setting : m_reader.Environment())
+        line += " " + Quoted(setting);
+    return RunCommand(line + " /usr/bin/python3 " + Quoted(std::string(VARNEL_SOURCE_DIR "/tests/e2e/") + script) +
+                      " " + arguments);
 }
 
 bool ProgramUnderX::StartWindowManager()
@@ -65,17 +127,22 @@ void ProgramUnderX::StartAndWaitForPaint(const StartOptions& options)
     std::vector<std::string> env{"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"};
     if (options.scale != 1)
         env.push_back("QT_SCALE_FACTOR=" + std::to_string(options.scale));
+    for (const std::string& setting : m_reader.Environment())
+        if (setting.rfind("DISPLAY=", 0) != 0)
+            env.push_back(setting);
     env.insert(env.end(), options.env.begin(), options.env.end());
+    const std::string errors = (m_dir / "varnel-stderr.txt").string();
     if (options.workingDir.empty())
-        ASSERT_TRUE(m_program.Start({options.program}, env));
+        ASSERT_TRUE(m_program.Start({options.program}, env, -1, errors));
     else
         // The shell gives way to the program: the pid stays the program's.
-        ASSERT_TRUE(m_program.Start({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\"", options.workingDir, options.program}, env));
+        ASSERT_TRUE(m_program.Start({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\"", options.workingDir, options.program},
+                                    env, -1, errors));
     // The first character cell in the cell colour is the first painted frame.
     bool painted = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!painted && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_TRUE(m_program.Running()) << "varnel ended before showing its window";
+        ASSERT_TRUE(m_program.Running()) << "varnel ended before showing its window:\n" << ProgramErrors();
         if (m_screen->FindWindow("Varnel", &m_main)) {
             const RECT cell = CharCellRect(ORIGIN, 0, 0);
             painted = m_screen->RootPixel(m_main.x + (cell.left + 1) * options.scale,
@@ -84,7 +151,7 @@ void ProgramUnderX::StartAndWaitForPaint(const StartOptions& options)
         if (!painted)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(painted) << "no painted Varnel window within 30 s";
+    ASSERT_TRUE(painted) << "no painted Varnel window within 30 s:\n" << ProgramErrors();
 }
 
 bool ProgramUnderX::WaitForKeyboard(const std::string& name)
@@ -95,7 +162,9 @@ bool ProgramUnderX::WaitForKeyboard(const std::string& name)
 bool ProgramUnderX::WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry)
 {
     WindowGeometry found;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous: a loaded machine may take long, and a window that is
+    // there ends the wait at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         if (m_screen->FindWindow(name, &found) == mapped) {
             if (geometry != nullptr)
@@ -215,28 +284,33 @@ void ProgramUnderX::OpenThroughDialog(const std::string& path)
 {
     const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u);
-    ChooseByKeys(titles[0], "Down Return");
-    ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog";
-    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
-    Xdotool("sleep 0.2 type --delay 5 '" + path + "'");
-    // The dialog's completer follows the typing from a thread of its own;
-    // Return pressed before it has caught up may take its answer instead
-    // of the path.
-    WaitForProgramIdle();
-    Xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[0], "Down Return"));
+    ASSERT_NO_FATAL_FAILURE(EnterInOpenDialog(path));
 }
 
-void ProgramUnderX::WaitForProgramIdle()
+void ProgramUnderX::EnterInOpenDialog(const std::string& text)
 {
-    long last = CpuTicksOf(m_program.Pid());
-    int quiet = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (quiet < 3 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const long now = CpuTicksOf(m_program.Pid());
-        quiet = now == last ? quiet + 1 : 0;
-        last = now;
-    }
+    ASSERT_TRUE(WaitForWindow("Открыть", true)) << "no Open dialog";
+    ASSERT_TRUE(WaitForKeyboard("Открыть")) << "the Open dialog did not take the keyboard";
+    const CommandResult entered = Reader("open_dialog.py", "enter " + Quoted(text));
+    ASSERT_EQ(entered.status, 0) << entered.output;
+}
+
+void ProgramUnderX::ExpectNameField(const std::string& text)
+{
+    const CommandResult field = Reader("open_dialog.py", "field " + Quoted(text));
+    EXPECT_EQ(field.status, 0) << field.output;
+}
+
+void ProgramUnderX::HoverCell(int column, int row)
+{
+    const RECT cell = CharCellRect(ORIGIN, column, row);
+    const CommandResult move = Xdotool("mousemove " + ScreenPointOf(cell));
+    ASSERT_EQ(move.status, 0) << move.output;
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_screen->RootPixel(m_main.x + (cell.left + 1) * m_scale, ClientTop() + (cell.top + 1) * m_scale) ==
+               BLACK;
+    })) << "the character cell " << column << "," << row << " did not light up under the pointer";
 }
 
 std::vector<std::uint32_t> ProgramUnderX::CaptureClient(const RECT& clientRect)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ReaderDesktop.h"
 #include "XScreen.h"
 #include "mainwnd/ByteGridLayout.h"
 
@@ -39,23 +40,27 @@ struct StartOptions {
     std::string workingDir;
 };
 
+// The program runs on a desktop with the accessibility bus switched on,
+// so that a test reads what the toolkit's own dialogs hold (the Open
+// dialog's name field) instead of guessing when they have caught up. A
+// failed test leaves its screenshot and the program's standard error in
+// VARNEL_BUILD_DIR/e2e-failures/, named in one more failure message.
 class ProgramUnderX : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Starts the program and waits until its main window shows its first
-    // painted frame; fills m_main.
+    // painted frame; fills m_main. A fatal failure when it does not.
     void StartAndWaitForPaint(const StartOptions& options = {});
     // Waits until a window of that name is mapped (or, with false, gone).
     bool WaitForWindow(const std::string& name, bool mapped, WindowGeometry* geometry = nullptr);
     // Waits until the window of that name has the keyboard: a window just
     // mapped may not have taken it yet, and keys typed before go elsewhere.
-    // (The toolkit's Open dialog wants a moment more before its name field
-    // keeps what is typed.)
     bool WaitForKeyboard(const std::string& name);
-    // Waits until the program has used no CPU for 300 ms (at most 5 s).
-    void WaitForProgramIdle();
+    // The pointer over the character cell, then a wait until its highlight
+    // shows: the same step of the program gives its hex cell the keyboard.
+    void HoverCell(int column, int row);
     // xdotool with these arguments on the test's display.
     CommandResult Xdotool(const std::string& arguments);
     // A PNG of the whole screen, kept when VARNEL_KEEP_SCREENSHOTS names
@@ -80,9 +85,17 @@ protected:
     // the grid, then presses these keys in it ("Down Return" chooses the
     // first enabled item).
     void ChooseByKeys(int titleCentre, const std::string& keys);
-    // Файл > Открыть, then the path typed into the toolkit's Open dialog
-    // and Enter. Fails the test when no Open dialog comes.
+    // Файл > Открыть, then the path entered into the toolkit's Open
+    // dialog. Fails the test when no Open dialog comes or its name field
+    // never holds the path. The caller awaits the outcome (the caption, a
+    // box).
     void OpenThroughDialog(const std::string& path);
+    // With the Open dialog up: once its name field has the keyboard, the
+    // text typed, and Return once the field holds all of it (open_dialog.py,
+    // which scripts/screenshot uses too).
+    void EnterInOpenDialog(const std::string& text);
+    // Waits until the Open dialog's name field holds the text.
+    void ExpectNameField(const std::string& text);
     // The pixels of a rectangle of the main window's client area.
     std::vector<std::uint32_t> CaptureClient(const RECT& clientRect);
     bool WaitForExit();
@@ -93,9 +106,16 @@ protected:
     // test's display; false (and the test skipped) when it is missing.
     bool StartWindowManager();
 
+    // The accessibility desktop's reader on this display: a helper script
+    // with these arguments.
+    CommandResult Reader(const std::string& script, const std::string& arguments);
+    // What the program wrote to its standard error so far.
+    std::string ProgramErrors() const;
+
     std::filesystem::path m_dir;
     ChildProcess m_windowManager;
     VirtualDisplay m_display;
+    ReaderDesktop m_reader;
     std::unique_ptr<XScreen> m_screen;
     ChildProcess m_program;
     WindowGeometry m_main;

@@ -1,11 +1,16 @@
 #include "ReaderDesktop.h"
 
 #include <poll.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -54,7 +59,72 @@ void StopStranger(pid_t pid)
     kill(pid, SIGKILL);
 }
 
+// The processes whose parent is that one, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return children;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 4 >= line.size())
+            continue;
+        // After the name: the state, then the parent's pid.
+        if (std::strtol(line.c_str() + close + 4, nullptr, 10) == parent)
+            children.push_back(pid_t(pid));
+    }
+    closedir(proc);
+    return children;
+}
+
 }  // namespace
+
+void ReaderDesktop::WatchOver(const std::vector<pid_t>& processes)
+{
+    int fds[2];
+    if (processes.empty() || pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Not tied to our death by a signal: the end of the pipe, when the
+        // last writer (we) is gone, is what it waits for.
+        close(fds[1]);
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != fds[0])
+                close(fd);
+        char c;
+        while (read(fds[0], &c, 1) > 0) {
+        }
+        for (pid_t p : processes)
+            kill(p, SIGTERM);
+        _exit(0);
+    }
+    close(fds[0]);
+    if (pid < 0) {
+        close(fds[1]);
+        return;
+    }
+    m_watchFd = fds[1];
+    m_watcher = pid;
+}
+
+void ReaderDesktop::EndWatch()
+{
+    if (m_watchFd >= 0)
+        close(m_watchFd);
+    m_watchFd = -1;
+    if (m_watcher > 0)
+        waitpid(m_watcher, nullptr, 0);
+    m_watcher = -1;
+}
 
 bool ReaderDesktop::Fail(const std::string& why)
 {
@@ -109,6 +179,7 @@ bool ReaderDesktop::Start(const std::string& display)
     }
     if (!up)
         return Fail("the accessibility bus did not come up");
+    WatchOver(ChildrenOf(m_launcher.Pid()));
     // What the desktop's accessibility switch does.
     const CommandResult enable = RunCommand(
         onBus + "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
@@ -137,6 +208,7 @@ void ReaderDesktop::Stop()
         }
         started.push_back(OwnerPid(session, "ca.desrt.dconf"));
     }
+    EndWatch();
     m_launcher.Stop();
     m_sessionBus.Stop();
     for (pid_t pid : started)

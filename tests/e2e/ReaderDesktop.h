@@ -31,6 +31,11 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    // The bus the launcher starts is no child of ours, and would outlive
+    // a test killed at its time limit: a watcher of our own ends it once
+    // we end or stop, however that happens.
+    void WatchOver(const std::vector<pid_t>& processes);
+    void EndWatch();
 
     VirtualDisplay m_display;
     ChildProcess m_sessionBus;
@@ -38,4 +43,6 @@ private:
     std::string m_displayName;
     std::string m_busAddress;
     std::string m_missing;
+    int m_watchFd = -1;
+    pid_t m_watcher = -1;
 };

@@ -43,7 +43,7 @@ using StartupScreenshot = ProgramUnderX;
 
 TEST_F(StartupScreenshot, ShowsTheEmptyGridInCellColoursWithoutHighlight)
 {
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     const fs::path png = Screenshot("varnel-start");
     const fs::path ppm = m_dir / "varnel-start.ppm";
     const CommandResult convert = RunCommand("convert '" + png.string() + "' '" + ppm.string() + "'");

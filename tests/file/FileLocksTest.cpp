@@ -65,4 +65,39 @@ TEST(FlockRule, AnOpenFileKeepsOutFlockUntilItCloses)
     EXPECT_TRUE(FlockFree(path));
 }
 
+// The lock that every file system gets (on NFS the only one): a file open
+// for editing refuses another open file description's read lock too, so a
+// second editor that only reads first is kept out as well; the same file
+// open for reading lets other readers in.
+TEST(FcntlLock, AnEditorRefusesAnotherReadLockAndAReaderOnlyAWriteLock)
+{
+    test_support::TempDir dir;
+    const std::string path = dir.CreateFile("a.bin", "abc");
+    struct Case {
+        const char* what;
+        UINT mode;
+        short other;  // the lock another description asks for
+        bool refused;
+    };
+    const Case cases[] = {
+        {"editor, read lock", kEditMode, F_RDLCK, true},
+        {"editor, write lock", kEditMode, F_WRLCK, true},
+        {"reader, read lock", CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, F_RDLCK, false},
+        {"reader, write lock", CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, F_WRLCK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), c.mode));
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock lock {};
+        lock.l_type = c.other;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &lock) != 0, c.refused);
+        ::close(fd);
+        file.Close();
+    }
+}
+
 }  // namespace

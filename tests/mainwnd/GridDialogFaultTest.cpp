@@ -310,6 +310,81 @@ TEST_F(GridFaultTest, ARefreshTellsOfAFileReplacedUnderItsName)
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
+// The file moved away is told at a refresh; moved back, nothing is; moved
+// away again, or another file put under its name, it is told again at the
+// next refresh, not only at the next typed byte.
+TEST_F(GridFaultTest, AFileMovedBackAndAwayAgainIsToldAgainAtTheNextRefresh)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& aside)> secondDeparture;
+    };
+    const Case cases[] = {
+        {"moved away again", [](const std::string& path, const std::string& aside) {
+             ASSERT_EQ(::rename(path.c_str(), aside.c_str()), 0);
+         }},
+        {"replaced", [this](const std::string& path, const std::string&) {
+             ASSERT_EQ(::rename(m_files.CreateFile("other.bin", "new").c_str(), path.c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        const std::string path = m_files.CreateFile("edited.bin", PatternBytes(1000));
+        const std::string aside = m_files.PathOf("aside.bin");
+        OpenByCommand(path);
+        ASSERT_EQ(::rename(path.c_str(), aside.c_str()), 0);
+        Press(VK_NEXT);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, GoneText(path));
+        ASSERT_EQ(::rename(aside.c_str(), path.c_str()), 0);
+        Press(VK_HOME);
+        EXPECT_EQ(m_boxes.size(), 1u) << "the file back at its name was told of";
+        c.secondDeparture(path, aside);
+        Press(VK_NEXT);
+        ASSERT_EQ(m_boxes.size(), 2u) << "the second departure was not told at the refresh";
+        EXPECT_EQ(m_boxes[1].text, GoneText(path));
+        Command(ID_FILE_CLOSE);
+        ::unlink(path.c_str());
+        ::unlink(aside.c_str());
+    }
+}
+
+// The folder that held the open file renamed, and a plain file put under
+// its name: the path now meets a file where a folder should be (ENOTDIR).
+// That is the file gone: one box at the refresh, none at the next, and a
+// typed byte refused as for any file gone, not an error at every step.
+TEST_F(GridFaultTest, AFileWhereItsFolderWasMeansTheOpenFileIsGone)
+{
+    const std::string folder = m_files.CreateDirectory("folder");
+    const std::string path = m_files.CreateFile("folder/edited.bin", PatternBytes(1000));
+    OpenByCommand(path);
+    ASSERT_EQ(m_dlg.m_isOpen, 1);
+    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::rename(folder.c_str(), m_files.PathOf("moved").c_str()), 0);
+    m_files.CreateFile("folder", "a plain file");
+
+    Press(VK_NEXT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, GoneText(path));
+    EXPECT_EQ(m_boxes[0].caption, "Ошибка");
+    EXPECT_EQ(m_dlg.m_viewOffset, 304u) << "the refresh did not happen";
+    Press(VK_HOME);
+    EXPECT_EQ(m_boxes.size(), 1u);
+
+    Hover(m_dlg.m_charLabels[3][2]);
+    TypeText("4");
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, GoneText(path));
+    BYTE b = 0;
+    ASSERT_EQ(::pread(held, &b, 1, 35), 1);
+    EXPECT_EQ(b, PatternByte(35)) << "a byte was written into the file gone";
+    ::close(held);
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ(m_dlg.m_isOpen, 0);
+}
+
 // A look at the file that fails before a write finds nothing, so it does
 // not make the window tell again that the file is gone.
 TEST_F(GridFaultTest, AFailedLookBeforeAWriteDoesNotTellTheGoneFileAgain)

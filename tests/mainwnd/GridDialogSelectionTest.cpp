@@ -1,5 +1,7 @@
 // The highlight follows the mouse over the cells; bytes typed into a hex
 // cell go straight into the file. Real mouse and key events throughout.
+#include <iterator>
+
 #include "GridDialogFixture.h"
 #include "controls/CellMessages.h"
 #include "mainwnd/CellColors.h"
@@ -202,6 +204,26 @@ TEST_F(GridSelectionTest, TheByteGoesToTheReportingCellWhateverIsHighlighted)
     EXPECT_EQ(FileByteAt(path, 16 + 9 * 16 + 7), 0x0E);
     EXPECT_EQ(FileByteAt(path, 16 + 1 * 16 + 1), PatternByte(33));
     ExpectHighlightOnly(1, 1);
+}
+
+// What typed digits write: the byte they read in base 16, values of 0x80
+// and above whole. (Texts a cell refuses are the hex input tests'.)
+TEST_F(GridSelectionTest, TypedDigitsWriteTheByteTheyRead)
+{
+    const std::string path = m_files.CreateFile("page.bin", PatternBytes(320));
+    OpenFile(path);
+    struct Case {
+        const char* typed;
+        int byte;
+    };
+    const Case cases[] = {{"80", 0x80}, {"C8", 0xC8}, {"ff", 0xFF}, {"7F", 0x7F}, {"00", 0x00}, {"9", 0x09}};
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.typed);
+        Hover(m_dlg.m_charLabels[i][0]);
+        TypeText(c.typed);
+        EXPECT_EQ(FileByteAt(path, std::uint64_t(i)), c.byte);
+    }
 }
 
 TEST_F(GridSelectionTest, ChangesWhileNoFileIsOpenAreIgnored)

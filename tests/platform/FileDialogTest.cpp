@@ -141,6 +141,65 @@ TEST_F(FileDialogTest, AFolderTypedAndReturnLeavesTheNameFieldEmpty)
     EXPECT_EQ(open.GetPathName(), (folder + "/data.bin").c_str());
 }
 
+// Keys as the field gets them from the keyboard, one character each.
+void TypeInto(QLineEdit* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+// A path typed while the dialog is inactive for a moment: its completer
+// then leaves the folder's row selected and would write the bare file
+// name over the typed path. The field keeps the path, and Return opens
+// the typed file, not the folder.
+TEST_F(FileDialogTest, ATypedFileIsOpenedWhenTheDialogWasInactiveWhileTyping)
+{
+    const std::string folder = m_dir + "/inner";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/data.bin";
+    std::system(("printf 0123456789 > '" + file + "'").c_str());
+    bool inactiveWhileTyping = false;
+    QString fieldAtReturn;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "no name field";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        // A window of the dialog's own takes the activation, as the
+        // completer's popup or a slow window system may, while the keys
+        // of the path already typed are still handled.
+        TypeInto(name, QString::fromStdString(folder));
+        auto* other = new QWidget(dialog, Qt::Window);
+        other->setGeometry(300, 300, 50, 50);
+        other->show();
+        other->activateWindow();
+        QApplication::processEvents();
+        inactiveWhileTyping = !name->hasFocus();
+        TypeInto(name, QStringLiteral("/data.bin"));
+        delete other;
+        dialog->activateWindow();
+        QApplication::processEvents();
+        fieldAtReturn = name->text();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(name, &enter);
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, &m_owner);
+    EXPECT_EQ(open.DoModal(), IDOK) << "the field held " << fieldAtReturn.toStdString();
+    EXPECT_TRUE(inactiveWhileTyping) << "the race was not forced: the field kept the focus";
+    EXPECT_EQ(open.GetPathName(), file.c_str()) << "the field held " << fieldAtReturn.toStdString();
+    EXPECT_EQ(fieldAtReturn.toStdString(), file);
+}
+
 // The window that owns a toolkit dialog may go while the dialog runs (a
 // timer or a posted message of the program destroys it): its widget takes
 // the dialog with it, which must end the dialog, not free it twice.

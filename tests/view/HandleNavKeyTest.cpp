@@ -147,6 +147,11 @@ TEST(CellOffset, SixtyFourBitSums)
         {0xFFFFFFF0ull, 2, 1, 0x100000002ull},
         {0xFFFFFF24ull, 15, 19, 0x100000063ull},
         {0xFFFFFFFFull, 1, 0, 0x100000000ull},
+        // A view offset past 4 GiB keeps its high bits in every cell.
+        {0x100000000ull, 0, 0, 0x100000000ull},
+        {0x100000000ull, 3, 2, 0x100000023ull},
+        {0x13FFFFEC0ull, 15, 19, 0x13FFFFFFFull},
+        {0xFFFFFFFF00000000ull, 15, 19, 0xFFFFFFFF0000013Full},
     };
     for (const auto& c : cases) {
         CViewState state;
