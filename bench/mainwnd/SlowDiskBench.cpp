@@ -100,6 +100,19 @@ protected:
         WaitForProgramIdle();
     }
 
+    // Until the program has used no CPU for 300 ms: a measurement's start,
+    // not a test's proof that input was handled.
+    void WaitForProgramIdle()
+    {
+        long last = CpuTicksOf(m_program.Pid());
+        for (int quiet = 0, i = 0; quiet < 3 && i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const long now = CpuTicksOf(m_program.Pid());
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+    }
+
     std::unique_ptr<SlowMount> m_mount;
     Display* m_x = nullptr;
 };

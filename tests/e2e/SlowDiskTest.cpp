@@ -64,7 +64,6 @@ TEST_F(SlowDisk, BytesTypedAtAPersonsPaceLandWhereThePointerWas)
     const std::string path = m_mount->PathOf("data.bin");
     ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
     ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the file on the slow disk did not open";
-    WaitForProgramIdle();
 
     // Cells all over the first page, each in another row and column than
     // the one before, with values that tell the edits apart (letter digits
