@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files/FileLocks.h"
+#include "platform/files/KernelFileSystems.h"
 #include "platform/files/MissingPath.h"
 #include "platform/files/SysCalls.h"
 
@@ -92,6 +93,11 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     struct stat st;
     if (SysStat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !IsFileLike(st.st_mode))
         return Fail(error, CFileException::accessDenied, EACCES, path);
+    // A kernel file, too: opening one for writing may already run a
+    // driver's code. The open descriptor decides below all the same.
+    struct statfs fs;
+    if (SysStatfs(path, &fs) == 0 && IsKernelFileSystem(fs.f_type))
+        return Fail(error, CFileException::accessDenied, EACCES, path);
 
     int fd;
     do
@@ -115,6 +121,18 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
         return Fail(error, CFileException::accessDenied, EISDIR, path);
     }
     if (!IsFileLike(st.st_mode)) {
+        SysClose(fd);
+        return Fail(error, CFileException::accessDenied, EACCES, path);
+    }
+    // Whatever the path named a moment ago, the file opened is what counts:
+    // a kernel file is no file of bytes, and is refused as a special file
+    // is, as access denied.
+    if (SysFstatfs(fd, &fs) != 0) {
+        const int e = errno;
+        SysClose(fd);
+        return Fail(error, CFileException::OsErrorToException(e), e, path);
+    }
+    if (IsKernelFileSystem(fs.f_type)) {
         SysClose(fd);
         return Fail(error, CFileException::accessDenied, EACCES, path);
     }
