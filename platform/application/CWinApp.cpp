@@ -14,6 +14,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/application/Endings.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/Layer.h"
 #include "platform/dialogs/ModalBoxes.h"
@@ -131,6 +132,9 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     // the plugin reads it from then on.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // A signal, a window destroyed from outside and a lost display end the
+    // run as the close box does, the open file closed.
+    StartEndings();
     // The program speaks Russian whatever the user's locale: so do the
     // toolkit's own dialogs (Open, the message box buttons).
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -4,11 +4,16 @@
 
 #include <QPointer>
 
+#include <vector>
+
 #include "platform/public/WinTypes.h"
 
 class QWidget;
 
 namespace platform_internal {
+
+// The windows of the layer's dialogs whose modal loops run, innermost last.
+std::vector<HWND> ModalDialogWindows();
 
 // Shows a message box owned by the top-level window of owner (null: the
 // application's main window, if any), or asks the test hook when one is

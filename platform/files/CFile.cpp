@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <set>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -11,6 +13,7 @@
 
 #include "platform/files/FileLocks.h"
 #include "platform/files/KernelFileSystems.h"
+#include "platform/files/FilesLeftOpen.h"
 #include "platform/files/MissingPath.h"
 #include "platform/files/SysCalls.h"
 
@@ -49,7 +52,36 @@ ULONGLONG LengthOf(int fd, const struct stat& st, const CString& path)
     return ULONGLONG(st.st_size);
 }
 
+// The files open for writing. Never destroyed: it is still asked when the
+// process ends with a file open, after other objects of the program have
+// gone.
+std::set<CFile*>& OpenForWriting()
+{
+    static auto* files = new std::set<CFile*>;
+    return *files;
+}
+
 }  // namespace
+
+void platform_files::CloseFilesLeftOpen()
+{
+    // Close takes each out of the set.
+    while (!OpenForWriting().empty()) {
+        CFile* file = *OpenForWriting().begin();
+        try {
+            try {
+                file->Flush();
+            } catch (...) {
+                file->Abort();
+                throw;
+            }
+            file->Close();
+        } catch (const CFileException& e) {
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.GetErrorMessage().GetString());
+        }
+        OpenForWriting().erase(file);
+    }
+}
 
 CFile::~CFile()
 {
@@ -160,6 +192,8 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 
     m_hFile = fd;
     m_strFileName = path;
+    if (writes)
+        OpenForWriting().insert(this);
     return TRUE;
 }
 
@@ -284,6 +318,7 @@ void CFile::Close()
 {
     if (m_hFile == hFileNull)
         return;
+    OpenForWriting().erase(this);
     const int fd = m_hFile;
     const CString name = m_strFileName;
     // On Linux the descriptor is gone whatever close reports, so it is
@@ -298,6 +333,7 @@ void CFile::Abort()
 {
     if (m_hFile == hFileNull)
         return;
+    OpenForWriting().erase(this);
     SysClose(m_hFile);
     m_hFile = hFileNull;
     m_strFileName.Empty();
