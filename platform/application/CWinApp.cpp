@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <QIcon>
 #include <QPixmap>
+#include <QSettings>
 
 #include <malloc.h>
 
@@ -135,6 +136,13 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     // A signal, a window destroyed from outside and a lost display end the
     // run as the close box does, the open file closed.
     StartEndings();
+    // The program keeps no settings, and the toolkit keeps none for it: the
+    // Open dialog would write the folders it visited, in the clear, to
+    // QtProject.conf in the user's configuration folder. Its settings go to
+    // a folder beneath a device file, which no one can make, so nothing is
+    // read from there or written.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/no-settings"));
     // The program speaks Russian whatever the user's locale: so do the
     // toolkit's own dialogs (Open, the message box buttons).
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
