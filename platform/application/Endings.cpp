@@ -154,7 +154,9 @@ void StartEndings()
     // Whoever ends the process with a file still open (the toolkit, when the
     // display goes, calls exit) waits for its bytes.
     std::atexit(WaitForFilesLeftOpen);
-    qApp->installNativeEventFilter(new DestroyWatch);
+    // Never deleted with the toolkit: it takes itself out when it goes.
+    static DestroyWatch destroyWatch;
+    qApp->installNativeEventFilter(&destroyWatch);
 
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         return;

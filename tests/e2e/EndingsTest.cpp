@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -73,7 +74,12 @@ protected:
     void StartWithAByteTyped()
     {
         m_path = m_files.CreateFile("data.bin", std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
-        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
+        // LeakSanitizer cannot look for leaks in a process that strace
+        // traces; in a sanitized build the other tests look for them.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        StartOptions options;
+        options.env = {std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0"};
+        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint(options));
         ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(m_path));
         ASSERT_TRUE(WaitForWindow("Varnel:  " + m_path, true, &m_main)) << "the file did not open";
         ASSERT_TRUE(test_support::IsLocked(m_path));
