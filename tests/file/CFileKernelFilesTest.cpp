@@ -211,8 +211,9 @@ TEST_P(KernelFileRefusal, IsAccessDeniedWhateverTheModeAndLeavesTheFileAsItWas)
             EXPECT_EQ(CountOpenFds(), fdsBefore);
         }
     }
-    if (found.setting)
+    if (found.setting) {
         EXPECT_EQ(ContentOf(path), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KernelFileRefusal, ::testing::ValuesIn(kKinds),
