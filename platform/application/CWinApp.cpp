@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <QIcon>
 #include <QPixmap>
+#include <QSettings>
 
 #include <malloc.h>
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/application/Endings.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/Layer.h"
 #include "platform/dialogs/ModalBoxes.h"
@@ -131,6 +133,16 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     // the plugin reads it from then on.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // A signal, a window destroyed from outside and a lost display end the
+    // run as the close box does, the open file closed.
+    StartEndings();
+    // The program keeps no settings, and the toolkit keeps none for it: the
+    // Open dialog would write the folders it visited, in the clear, to
+    // QtProject.conf in the user's configuration folder. Its settings go to
+    // a folder beneath a device file, which no one can make, so nothing is
+    // read from there or written.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/no-settings"));
     // The program speaks Russian whatever the user's locale: so do the
     // toolkit's own dialogs (Open, the message box buttons).
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -2,13 +2,24 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/public/CWinApp.h"
 #include "platform/dialogs/ModalBoxes.h"
 #include "platform/window/Layer.h"
 
 using namespace platform_internal;
+
+namespace {
+
+// The dialogs whose modal loops run, the innermost last.
+std::vector<HWND> g_modalDialogs;
+
+}  // namespace
+
+std::vector<HWND> platform_internal::ModalDialogWindows() { return g_modalDialogs; }
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -52,7 +63,12 @@ std::intptr_t CDialog::DoModal()
         QEventLoop loop;
         m_loop = &loop;
         m_inModalLoop = true;
+        // The handle as it was: the window may be gone when the loop ends.
+        const HWND self = m_hWnd;
+        g_modalDialogs.push_back(self);
         loop.exec(QEventLoop::DialogExec);
+        if (auto it = std::find(g_modalDialogs.begin(), g_modalDialogs.end(), self); it != g_modalDialogs.end())
+            g_modalDialogs.erase(it);
         m_inModalLoop = false;
         m_loop = nullptr;
     }

@@ -129,7 +129,8 @@ void WrapLongText(QMessageBox& box, const QString& text, const QWidget* owner)
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     view->setFixedSize(viewWidth, height);
-    grid->replaceWidget(label, view);
+    // The layout's item that held the label is handed back, ours to delete.
+    delete grid->replaceWidget(label, view);
     label->hide();
 }
 

@@ -4,12 +4,17 @@
 
 #include <QPointer>
 
+#include <vector>
+
 #include "platform/public/WinTypes.h"
 
 class QDialog;
 class QWidget;
 
 namespace platform_internal {
+
+// The windows of the layer's dialogs whose modal loops run, innermost last.
+std::vector<HWND> ModalDialogWindows();
 
 // Shows a message box owned by the top-level window of owner (null: the
 // application's main window, if any), or asks the test hook when one is

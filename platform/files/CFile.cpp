@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <set>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include "platform/files/FileLocks.h"
+#include "platform/files/KernelFileSystems.h"
+#include "platform/files/FilesLeftOpen.h"
 #include "platform/files/MissingPath.h"
 #include "platform/files/SysCalls.h"
 
@@ -48,7 +52,36 @@ ULONGLONG LengthOf(int fd, const struct stat& st, const CString& path)
     return ULONGLONG(st.st_size);
 }
 
+// The files open for writing. Never destroyed: it is still asked when the
+// process ends with a file open, after other objects of the program have
+// gone.
+std::set<CFile*>& OpenForWriting()
+{
+    static auto* files = new std::set<CFile*>;
+    return *files;
+}
+
 }  // namespace
+
+void platform_files::CloseFilesLeftOpen()
+{
+    // Close takes each out of the set.
+    while (!OpenForWriting().empty()) {
+        CFile* file = *OpenForWriting().begin();
+        try {
+            try {
+                file->Flush();
+            } catch (...) {
+                file->Abort();
+                throw;
+            }
+            file->Close();
+        } catch (const CFileException& e) {
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.GetErrorMessage().GetString());
+        }
+        OpenForWriting().erase(file);
+    }
+}
 
 CFile::~CFile()
 {
@@ -92,6 +125,11 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     struct stat st;
     if (SysStat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !IsFileLike(st.st_mode))
         return Fail(error, CFileException::accessDenied, EACCES, path);
+    // A kernel file, too: opening one for writing may already run a
+    // driver's code. The open descriptor decides below all the same.
+    struct statfs fs;
+    if (SysStatfs(path, &fs) == 0 && IsKernelFileSystem(fs.f_type))
+        return Fail(error, CFileException::accessDenied, EACCES, path);
 
     int fd;
     do
@@ -115,6 +153,18 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
         return Fail(error, CFileException::accessDenied, EISDIR, path);
     }
     if (!IsFileLike(st.st_mode)) {
+        SysClose(fd);
+        return Fail(error, CFileException::accessDenied, EACCES, path);
+    }
+    // Whatever the path named a moment ago, the file opened is what counts:
+    // a kernel file is no file of bytes, and is refused as a special file
+    // is, as access denied.
+    if (SysFstatfs(fd, &fs) != 0) {
+        const int e = errno;
+        SysClose(fd);
+        return Fail(error, CFileException::OsErrorToException(e), e, path);
+    }
+    if (IsKernelFileSystem(fs.f_type)) {
         SysClose(fd);
         return Fail(error, CFileException::accessDenied, EACCES, path);
     }
@@ -142,6 +192,8 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 
     m_hFile = fd;
     m_strFileName = path;
+    if (writes)
+        OpenForWriting().insert(this);
     return TRUE;
 }
 
@@ -266,6 +318,7 @@ void CFile::Close()
 {
     if (m_hFile == hFileNull)
         return;
+    OpenForWriting().erase(this);
     const int fd = m_hFile;
     const CString name = m_strFileName;
     // On Linux the descriptor is gone whatever close reports, so it is
@@ -280,6 +333,7 @@ void CFile::Abort()
 {
     if (m_hFile == hFileNull)
         return;
+    OpenForWriting().erase(this);
     SysClose(m_hFile);
     m_hFile = hFileNull;
     m_strFileName.Empty();

@@ -54,6 +54,16 @@ int SysFstat(int fd, struct stat* st)
     return Retried([&] { return Faulted(FileCall::Fstat) ? -1 : ::fstat(fd, st); });
 }
 
+int SysStatfs(const char* path, struct statfs* st)
+{
+    return Retried([&] { return Faulted(FileCall::Statfs) ? -1 : ::statfs(path, st); });
+}
+
+int SysFstatfs(int fd, struct statfs* st)
+{
+    return Retried([&] { return Faulted(FileCall::Fstatfs) ? -1 : ::fstatfs(fd, st); });
+}
+
 off_t SysLseek(int fd, off_t offset, int whence)
 {
     return Retried([&] { return Faulted(FileCall::Seek) ? off_t(-1) : ::lseek(fd, offset, whence); });

@@ -6,12 +6,15 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/vfs.h>
 
 namespace platform_files {
 
 int SysOpen(const char* path, int flags);
 int SysStat(const char* path, struct stat* st);
 int SysFstat(int fd, struct stat* st);
+int SysStatfs(const char* path, struct statfs* st);
+int SysFstatfs(int fd, struct statfs* st);
 off_t SysLseek(int fd, off_t offset, int whence);
 ssize_t SysRead(int fd, void* buffer, size_t count);
 ssize_t SysWrite(int fd, const void* buffer, size_t count);

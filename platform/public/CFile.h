@@ -1,9 +1,12 @@
 // A binary file on POSIX calls with 64-bit offsets. Open never creates a
-// file. The deny-write share is a write lock over the whole file, taken
-// both as an open file description lock and, except on NFS, as a flock, so
-// a second open by this program, or by any program that locks with fcntl
-// or flock, fails with a sharing violation. A failure after a
-// successful open is thrown as a CFileException naming the file.
+// file, and takes only a regular file or a block device: a folder, a
+// special file or a file of the kernel's own file systems (proc, sysfs and
+// the like) is refused as access denied. The deny-write share is a write
+// lock over the whole file, taken both as an open file description lock
+// and, except on NFS, as a flock, so a second open by this program, or by
+// any program that locks with fcntl or flock, fails with a sharing
+// violation. A failure after a successful open is thrown as a
+// CFileException naming the file.
 #pragma once
 
 #include "platform/public/CFileException.h"

@@ -26,7 +26,7 @@ inline bool& CellImagesOff()
 FileDialogHook& FileDialogStandIn();
 
 // The kinds of system call of the file layer that a test can make fail.
-enum class FileCall { Open, Seek, Read, Write, Fstat, Stat, Fdatasync, Close, Flock };
+enum class FileCall { Open, Seek, Read, Write, Fstat, Stat, Fdatasync, Close, Flock, Statfs, Fstatfs };
 // Asked before each call of these kinds: 0 lets it run; an errno value
 // makes the call fail with it instead (EINTR is retried as a real one is).
 // A failed Close still releases the descriptor, as a real one does.

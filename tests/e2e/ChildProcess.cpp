@@ -64,6 +64,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
         _exit(127);
     }
     m_pid = pid;
+    m_waitStatus = -1;
     return true;
 }
 
@@ -73,6 +74,7 @@ bool ChildProcess::Running()
         return false;
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_waitStatus = status;
         m_pid = -1;
         return false;
     }
@@ -91,7 +93,7 @@ void ChildProcess::Stop(int graceMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+    waitpid(m_pid, &m_waitStatus, 0);
     m_pid = -1;
 }
 

@@ -23,9 +23,13 @@ public:
     void Stop(int graceMs = 3000);
     bool Running();
     pid_t Pid() const { return m_pid; }
+    // How the last child ended, as waitpid gives it; -1 before it has ended
+    // and been reaped by Running or Stop.
+    int WaitStatus() const { return m_waitStatus; }
 
 private:
     pid_t m_pid = -1;
+    int m_waitStatus = -1;
 };
 
 // The CPU time a process has used, user and system, in clock ticks

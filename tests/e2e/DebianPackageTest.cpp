@@ -147,8 +147,10 @@ TEST_F(DebianPackage, TheExtractedProgramShowsItsWindow)
 TEST_F(DebianPackage, DependsOnItsSharedLibrariesAndCanBeInstalledHere)
 {
     const std::string depends = Field("Depends");
-    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"})
-        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from " << depends;
+    // The toolkit's Russian texts too, or the Open dialog speaks English.
+    for (const char* package :
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-translations-l10n"})
+        EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from " << depends;
     if (RunCommand("command -v apt-get").status != 0)
         GTEST_SKIP() << "apt-get is not here to try the Depends";
     const CommandResult simulated = RunCommand("apt-get install --simulate -q " + Quoted(m_deb));

@@ -128,12 +128,13 @@ TEST_F(CFileInjected, EachOperationReportsTheErrorOfItsCall)
     EXPECT_EQ(test_support::ReadFileBytes(m_path), std::vector<std::uint8_t>(1000, 'v'));
 }
 
-// A failure inside Open (the measuring fstat, the first stat, the open
-// itself) is Open's FALSE with the cause, and leaves nothing open.
+// A failure inside Open (the measuring fstat, the look at the open file's
+// file system, the open itself) is Open's FALSE with the cause, and leaves
+// nothing open; the looks at the path before the open only refuse.
 TEST_F(CFileInjected, OpenReportsAFailedCallAndLeavesNothingOpen)
 {
     const int fdsBefore = CountOpenFds();
-    for (FileCall call : {FileCall::Stat, FileCall::Open, FileCall::Fstat}) {
+    for (FileCall call : {FileCall::Stat, FileCall::Statfs, FileCall::Open, FileCall::Fstat, FileCall::Fstatfs}) {
         for (const ErrorCase& err : kErrors) {
             SCOPED_TRACE(std::to_string(int(call)) + " failing with " + std::strerror(err.error));
             OneFault& fault = Inject(call, 1, err.error);
@@ -141,9 +142,9 @@ TEST_F(CFileInjected, OpenReportsAFailedCallAndLeavesNothingOpen)
             CFileException error;
             const BOOL opened = file.Open(m_path.c_str(), kEditMode, &error);
             EXPECT_EQ(fault.seen, 1);
-            if (call == FileCall::Stat) {
-                // The look before the open is only to spare a FIFO's writer;
-                // when it fails the open itself decides.
+            if (call == FileCall::Stat || call == FileCall::Statfs) {
+                // The looks before the open are only to spare a FIFO's writer
+                // and a driver's open; when they fail the open itself decides.
                 EXPECT_TRUE(opened);
                 file.Close();
                 continue;

@@ -489,7 +489,7 @@ TEST_F(GridFaultTest, TheWriteBackIsWaitedForAtCloseOnly)
 {
     const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));
     OpenByCommand(path);
-    int calls[9] = {};
+    int calls[int(FileCall::Fstatfs) + 1] = {};
     platform_testing::SetFileFaultHook([&](FileCall c) {
         ++calls[int(c)];
         return 0;

@@ -97,6 +97,26 @@ TEST_F(GridFileTest, AFailedOpenReportsTheCauseAndLeavesNoFile)
     ExpectNoFileState();
 }
 
+// A kernel setting looks like a file of 4096 bytes and takes a write at any
+// offset as its whole value: it is refused with the standard box, and the
+// digits typed afterwards where its byte 0xC8 would stand reach nothing.
+TEST_F(GridFileTest, AKernelSettingIsRefusedAndTypingChangesNothing)
+{
+    const std::string setting = "/sys/module/printk/parameters/time";
+    if (::access(setting.c_str(), R_OK | W_OK) != 0)
+        GTEST_SKIP() << setting << " is not there to write on this machine";
+    const std::vector<std::uint8_t> before = test_support::ReadFileBytes(setting);
+    OpenByCommand(setting);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Ошибка открытия файла: Access to " + setting + " was denied.");
+    EXPECT_EQ(m_boxes[0].caption, "Ошибка");
+    EXPECT_EQ(m_boxes[0].type, UINT(MB_OK));
+    ExpectNoFileState();
+    Hover(m_dlg.m_charLabels[0xC8 % GRID_COLS][0xC8 / GRID_COLS]);
+    TypeText("30");
+    EXPECT_EQ(test_support::ReadFileBytes(setting), before);
+}
+
 TEST_F(GridFileTest, OpeningTheSameFileAgainStartsAfreshAtOffsetZero)
 {
     const std::string path = m_files.CreateFile("data.bin", PatternBytes(1000));

@@ -232,11 +232,12 @@ void SessionModel::Open(const Step& s)
     const bool missing = !named || !files[std::size_t(s.file)].exists;
     const std::string chosen = named ? files[std::size_t(s.file)].path : missingPath;
     int error = 0;
-    // The look at the path before the open only refuses special files; a
-    // failure of it is no reason to refuse.
+    // The looks at the path before the open only refuse special and kernel
+    // files; a failure of either is no reason to refuse.
     Fails(FileCall::Stat, &error);
+    Fails(FileCall::Statfs, &error);
     if (Fails(FileCall::Open, &error) || (missing && (error = ENOENT) != 0) || Fails(FileCall::Fstat, &error) ||
-        Fails(FileCall::Flock, &error)) {
+        Fails(FileCall::Fstatfs, &error) || Fails(FileCall::Flock, &error)) {
         boxes.push_back(Box{"Ошибка открытия файла: " + FailureText(error, chosen), "Ошибка", MB_OK});
         return;
     }

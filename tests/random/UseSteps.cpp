@@ -108,6 +108,8 @@ const char* CallName(int call)
     case FileCall::Fdatasync: return "fdatasync";
     case FileCall::Close: return "close";
     case FileCall::Flock: return "flock";
+    case FileCall::Statfs: return "statfs";
+    case FileCall::Fstatfs: return "fstatfs";
     }
     return "?";
 }
@@ -212,7 +214,8 @@ void StepGenerator::QueueFault(const Outlook& o)
         next = OpenStep(o);
         next.yes = true;
         next.cancel = false;
-        calls = {FileCall::Stat, FileCall::Open, FileCall::Fstat, FileCall::Flock, FileCall::Seek, FileCall::Read};
+        calls = {FileCall::Stat,    FileCall::Statfs, FileCall::Open, FileCall::Fstat,
+                 FileCall::Fstatfs, FileCall::Flock,  FileCall::Seek, FileCall::Read};
         if (o.isOpen)
             calls.insert(calls.end(), {FileCall::Fdatasync, FileCall::Close});
         break;
@@ -251,7 +254,8 @@ void StepGenerator::QueueFault(const Outlook& o)
     // Now and then a call the step may not make at all.
     if (Chance(0.1))
         calls = {FileCall::Open,  FileCall::Seek, FileCall::Read,      FileCall::Write, FileCall::Fstat,
-                 FileCall::Stat, FileCall::Fdatasync, FileCall::Close, FileCall::Flock};
+                 FileCall::Stat, FileCall::Fdatasync, FileCall::Close, FileCall::Flock, FileCall::Statfs,
+                 FileCall::Fstatfs};
     Step fault;
     fault.kind = StepKind::Fault;
     fault.call = int(calls[std::size_t(Uniform(0, int(calls.size()) - 1))]);

@@ -17,6 +17,14 @@ namespace {
 
 constexpr int kCycles = 1000;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 long ResidentKiB()
 {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -54,6 +62,9 @@ void ExpectNoGrowth(const std::function<void()>& cycle)
     ::testing::Test::RecordProperty("heap_growth_bytes", std::to_string(long(after.heap) - long(before.heap)));
     ::testing::Test::RecordProperty("resident_growth_kib", std::to_string(after.residentKiB - before.residentKiB));
     EXPECT_EQ(after.fds, before.fds);
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the heap and resident memory are AddressSanitizer's here (its allocator keeps what is "
+                        "freed, quarantine or not); LeakSanitizer looks for the leaks instead";
     // A leak of even a few bytes a cycle shows over a thousand cycles.
     EXPECT_LE(after.heap, before.heap + 4096) << "heap in use grew from " << before.heap << " to " << after.heap;
     EXPECT_LE(after.residentKiB, before.residentKiB + 256) << "resident KiB " << before.residentKiB << " -> " << after.residentKiB;
