@@ -163,7 +163,7 @@ TEST_F(FileDialogTest, ATypedFileIsOpenedWhenTheDialogWasInactiveWhileTyping)
     bool inactiveWhileTyping = false;
     QString fieldAtReturn;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QFileDialog*>(platform_testing::ModalWindow());
         auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!name) {
             ADD_FAILURE() << "no name field";
@@ -190,7 +190,7 @@ TEST_F(FileDialogTest, ATypedFileIsOpenedWhenTheDialogWasInactiveWhileTyping)
         QApplication::sendEvent(name, &enter);
     });
     QTimer::singleShot(5000, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
+        if (QWidget* w = platform_testing::ModalWindow())
             w->close();
     });
     CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, &m_owner);
