@@ -174,10 +174,8 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
     const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u);
-    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
-    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the file did not open";
-
-    // The encoding label in both encodings, to know when a switch is done.
+    // The encoding label in both encodings, to know when a switch is done;
+    // taken before the Open dialog has ever stood over the window.
     std::vector<std::uint32_t> labels[2];
     labels[0] = CaptureAtRest(m_main.x + EncodingLabelRect(ORIGIN).left, ClientTop() + EncodingLabelRect(ORIGIN).top,
                               ENCODING_LABEL_WIDTH, CELL_HEIGHT);
@@ -187,6 +185,8 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
                               ENCODING_LABEL_WIDTH, CELL_HEIGHT);
     ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[1], "Down Right Return"));
     ASSERT_TRUE(WaitUntil([&] { return EncodingLabel() == labels[0] && !MenuOpen(); })) << "Win was not chosen";
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the file did not open";
 
     const ScreenPlace place{m_main.x, m_main.y, m_main.width, m_main.height, ClientTop(),
                             titles[1], m_screenWidth, m_screenHeight};
