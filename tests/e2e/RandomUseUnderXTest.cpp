@@ -7,6 +7,10 @@
 //
 // VARNEL_XRANDOM_SEED sets the seed (else a fixed one per session) and
 // VARNEL_XRANDOM_STEPS the number of random steps of each session (else 4000).
+// A burst waits for the encoding menu to close before it sends more: input
+// sent while a menu that has been chosen from is still open is lost today
+// (the grab of the toolkit's menu). VARNEL_XRANDOM_TYPE_AHEAD_MENU=1 sends
+// the burst's last byte right after the menu, to show it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -190,7 +194,7 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
 
     const ScreenPlace place{m_main.x, m_main.y, m_main.width, m_main.height, ClientTop(),
                             titles[1], m_screenWidth, m_screenHeight};
-    BurstGenerator generator(seed, place);
+    BurstGenerator generator(seed, place, EnvNumber("VARNEL_XRANDOM_TYPE_AHEAD_MENU", 0) != 0);
     const pid_t pid = m_program.Pid();
     const auto start = Clock::now();
     int done = 0, bursts = 0, stops = 0, menus = 0;

@@ -37,10 +37,22 @@ std::string SpotText(int clientX, int clientY)
     switch (s.under) {
     case Under::CharCell: std::snprintf(text, sizeof text, "character cell %d,%d", s.column, s.row); break;
     case Under::HexCell: std::snprintf(text, sizeof text, "hex cell %d,%d", s.column, s.row); break;
-    case Under::Nothing:
-        return clientX >= 0 && clientY >= 0 && clientX < CLIENT_WIDTH && clientY < CLIENT_HEIGHT
-                   ? "the window beside the cells"
-                   : "off the client area";
+    case Under::Nothing: {
+        auto in = [&](const RECT& r) {
+            return clientX >= r.left && clientX < r.right && clientY >= r.top && clientY < r.bottom;
+        };
+        for (int i = 0; i < GRID_ROWS; ++i)
+            if (in(RowLabelRect(ORIGIN, i)))
+                return "row label " + std::to_string(i);
+        for (int i = 0; i < GRID_COLS; ++i)
+            if (in(ColumnHeaderRect(ORIGIN, i)))
+                return "column header " + std::to_string(i);
+        if (in(PercentLabelRect(ORIGIN)))
+            return "the percent label";
+        if (in(EncodingLabelRect(ORIGIN)))
+            return "the encoding label";
+        return in(RECT{0, 0, CLIENT_WIDTH, CLIENT_HEIGHT}) ? "the window between the cells" : "off the client area";
+    }
     }
     return text;
 }
@@ -116,7 +128,10 @@ void Apply(XSessionModel& model, const Action& a, const ScreenPlace& place)
     }
 }
 
-BurstGenerator::BurstGenerator(std::uint64_t seed, const ScreenPlace& place) : m_rng(seed), m_place(place) {}
+BurstGenerator::BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead)
+    : m_rng(seed), m_place(place), m_typeAhead(typeAhead)
+{
+}
 
 int BurstGenerator::Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
 
@@ -370,8 +385,13 @@ Burst BurstGenerator::Next(XSessionModel& model, int maxSteps)
             ++burst.steps;
         }
     }
+    // The menu closes the burst: input sent while a menu is still open after
+    // the key that chose from it is lost today.
+    const bool menu = Chance(0.1);
+    if (menu && m_typeAhead)
+        AddMenu(burst, model);
     AddClosingByte(burst, model, before, logStart);
-    if (Chance(0.1))
+    if (menu && !m_typeAhead)
         AddMenu(burst, model);
     AddTiming(burst);
     return burst;

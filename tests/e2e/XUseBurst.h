@@ -70,7 +70,9 @@ struct Burst {
 
 class BurstGenerator {
 public:
-    BurstGenerator(std::uint64_t seed, const ScreenPlace& place);
+    // typeAhead: the burst goes on after the menu has been chosen from,
+    // without waiting for it to close.
+    BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead = false);
     // The next burst of at most maxSteps random steps, worked into the
     // model as it is drawn.
     Burst Next(XSessionModel& model, int maxSteps);
@@ -104,6 +106,7 @@ private:
     Point m_runStart{-1, -1};
     XSessionModel::Effect m_runMost = XSessionModel::Effect::None;
     bool m_first = true;
+    bool m_typeAhead = false;
 };
 
 }  // namespace xuse
