@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -172,6 +173,7 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
     XSessionModel model(MakeFile(dir, rng, &path));
     std::printf("seed %llu, %d steps, a file of %llu bytes\n", (unsigned long long)seed, steps,
                 (unsigned long long)model.File().length);
+    std::fflush(stdout);
 
     if (GetParam() == Session::FewPagesUnderWindowManager && !StartWindowManager())
         GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
@@ -198,6 +200,7 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
     const pid_t pid = m_program.Pid();
     const auto start = Clock::now();
     int done = 0, bursts = 0, stops = 0, menus = 0;
+    std::string previous;
     while (done < steps) {
         const std::uint64_t offsetBefore = model.Offset();
         const Burst burst = generator.Next(model, std::min(MAX_BURST, steps - done));
@@ -221,11 +224,21 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
                 report << "the encoding label does not show the encoding chosen, or a menu is still open\n";
             if (!differences.empty())
                 report << "the file differs from the model: " << differences << "\n";
-            report << "the burst:\n";
+            // A box takes the keys that follow it: say which one stands.
+            WindowGeometry box;
+            for (const char* caption : {"Ошибка", "Предупреждение", "Varnel"})
+                if (m_screen->FindWindow(caption, &box))
+                    report << "a box \"" << caption << "\" is showing\n";
+            if (!std::filesystem::exists(path))
+                report << "the file is no longer at " << path << "\n";
+            report << "the burst before it:\n" << previous << "the burst:\n";
             for (const Action& a : burst.actions)
                 report << "  " << Describe(a, place) << "\n";
             FAIL() << report.str();
         }
+        previous.clear();
+        for (const Action& a : burst.actions)
+            previous += "  " + Describe(a, place) + "\n";
         done += burst.steps;
         stops += burst.stops;
         menus += burst.chosenEncoding >= 0;
