@@ -246,9 +246,9 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("seed %llu: %d steps in %d bursts, %zu bytes written, %d refreshes, %d stops, %d encoding switches, "
-                "%.1f s\n",
+                "%.1f s, the window at %d,%d\n",
                 (unsigned long long)seed, done, bursts, model.WriteLog().size(), model.Refreshes(), stops, menus,
-                seconds);
+                seconds, place.windowLeft, place.windowTop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RandomUseUnderX,

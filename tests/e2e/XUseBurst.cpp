@@ -147,11 +147,19 @@ BurstGenerator::Point BurstGenerator::OffTheWindow(bool rightOfIt)
     const int right = m_place.windowLeft + m_place.windowWidth;
     if (rightOfIt)
         return Point{Uniform(right + 20, m_place.screenWidth - 1), Uniform(0, m_place.screenHeight - 1)};
-    for (;;) {
-        const Point p{Uniform(0, m_place.screenWidth - 1), Uniform(0, m_place.screenHeight - 1)};
-        if (p.x < m_place.windowLeft - 10 || p.x >= right + 10 || p.y < m_place.windowTop - 30 ||
-            p.y >= m_place.windowTop + m_place.windowHeight + 10)
-            return p;
+    // Left of, right of, above or below the window and its frame, with as
+    // many draws wherever the window stands, so a seed gives the same
+    // session on any screen.
+    const int side = Uniform(0, 3);
+    const double along = std::uniform_real_distribution<double>(0, 1)(m_rng);
+    const double across = std::uniform_real_distribution<double>(0, 1)(m_rng);
+    auto span = [](int from, int to, double f) { return from + int(f * std::max(0, to - from - 1)); };
+    const int bottom = m_place.windowTop + m_place.windowHeight + 10;
+    switch (side) {
+    case 0: return Point{span(0, m_place.windowLeft - 10, across), span(0, m_place.screenHeight, along)};
+    case 1: return Point{span(right + 10, m_place.screenWidth, across), span(0, m_place.screenHeight, along)};
+    case 2: return Point{span(0, m_place.screenWidth, along), span(0, m_place.windowTop - 30, across)};
+    default: return Point{span(0, m_place.screenWidth, along), span(bottom, m_place.screenHeight, across)};
     }
 }
 
