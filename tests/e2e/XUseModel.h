@@ -76,7 +76,6 @@ public:
     // follow another only when it does at least as much.
     enum class Effect { None, Highlight, Focus };
     Effect EffectOfMove(int clientX, int clientY) const;
-    bool HasFocus() const { return m_focusColumn >= 0; }
     int Refreshes() const { return m_refreshes; }
 
     // Every byte written, in order: offset and value.
