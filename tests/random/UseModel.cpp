@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/public/CodePage.h"
+#include "tests/support/ViewRules.h"
 
 namespace random_use {
 
@@ -209,51 +210,15 @@ bool SessionModel::ReplaceSelection(EditCell& cell, const std::string& bytes)
 
 void SessionModel::Navigate(UINT vk)
 {
-    const std::uint64_t o = offset;
-    const bool reachesEnd = o + PAGE_SIZE >= length;
-    bool refresh = false;
-    switch (vk) {
-    case VK_PRIOR:
-        if (o != 0) {
-            offset = o <= std::uint64_t(PAGE_STEP) ? 0 : o - PAGE_STEP;
-            refresh = true;
-        }
-        break;
-    case VK_NEXT:
-        if (!reachesEnd) {
-            offset = o + PAGE_STEP;
-            refresh = true;
-        }
-        break;
-    case VK_END:
-        offset = length > std::uint64_t(PAGE_SIZE) ? length - PAGE_SIZE : 0;
-        refresh = true;
-        break;
-    case VK_HOME:
-        offset = 0;
-        refresh = true;
-        break;
-    case VK_UP:
-        if (o != 0) {
-            offset = o <= std::uint64_t(ROW_STEP) ? 0 : o - ROW_STEP;
-            refresh = true;
-        }
-        break;
-    case VK_DOWN:
-        if (!reachesEnd) {
-            offset = o + ROW_STEP;
-            refresh = true;
-        }
-        break;
-    default:
-        break;
-    }
-    if (!refresh)
+    const std::uint64_t before = offset;
+    const view_rules::KeyOutcome outcome = view_rules::AfterKey(vk, offset, length);
+    if (!outcome.redraw)
         return;
+    offset = outcome.offset;
     // A move whose page cannot be read does not happen.
     int error = 0;
     if (!Refresh(&error)) {
-        offset = o;
+        offset = before;
         boxes.push_back(ErrorBox(error, path));
     }
 }

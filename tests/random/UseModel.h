@@ -86,12 +86,21 @@ public:
     // fails with that error.
     int faultCall = -1;
     int faultError = 0;
-    // What the looks at the open file found and no box has told yet, and
-    // whether its being gone from its path has been told.
-    static constexpr int FOUND_CUT = 1;
-    static constexpr int FOUND_GONE = 2;
-    int untold = 0;
-    bool goneTold = false;
+    // What the user is owed a box about, from the rules for a file changed
+    // from outside while it is open:
+    // - the window looks at the file before each byte it would write and at
+    //   each refresh; a look that fails is an error, and the step stops;
+    // - a look that finds the file shorter than the window knew it gives
+    //   the window the new length, and owes a box saying so;
+    // - a look that finds the file gone from its path (removed, or another
+    //   file put under its name) owes a box saying so the first time since
+    //   the open, and every typed byte refused for it owes one again;
+    // - owed boxes are shown at the end of the next step that goes through,
+    //   the cut before the gone one, one of each at most; a step that ends
+    //   in an error shows none and they stay owed.
+    bool cutOwed = false;
+    bool goneOwed = false;
+    bool goneShown = false;  // since the file was opened
     // The open file after another took its name or it was removed: still
     // open, still read, never written.
     std::optional<FileModel> detached;
@@ -125,12 +134,12 @@ private:
     bool Refresh(int* error);
     std::string PercentNow() const;
     FileModel& OpenContent();
-    // The look at the open file before a write and at a refresh: false,
-    // with the error, when it failed; else what it found, the length
-    // lowered to a cut.
-    bool LookAtFile(int* found, int* error);
-    void NoteFindings(int found);
-    void TellFindings();
+    // The look at the open file: false, with the error, when it failed;
+    // else what it found is owed, and whether the file is gone and whether
+    // it was cut (the length then lowered to the cut).
+    bool LookAtFile(bool* gone, bool* cut, int* error);
+    // The boxes owed, at the end of a step that went through.
+    void TellWhatIsOwed();
     // Another program cuts, replaces or removes a file.
     void Outside(const Step& step);
     // After a write that failed or was refused: the byte really in the file.

@@ -7,6 +7,7 @@
 #include "UseModel.h"
 #include "platform/public/CFileException.h"
 #include "tests/support/HexReference.h"
+#include "tests/support/ViewRules.h"
 
 namespace random_use {
 
@@ -52,40 +53,34 @@ FileModel& SessionModel::OpenContent()
     return detached ? *detached : files[std::size_t(openFile)];
 }
 
-bool SessionModel::LookAtFile(int* found, int* error)
+bool SessionModel::LookAtFile(bool* gone, bool* cut, int* error)
 {
-    *found = 0;
     // The open file's status first; a file without a name is not looked
     // for under its path.
     if (Fails(FileCall::Fstat, error) || (!detached && Fails(FileCall::Stat, error)))
         return false;
-    if (detached)
-        *found |= FOUND_GONE;
-    if (OpenContent().length < length) {
+    *gone = detached.has_value();
+    *cut = OpenContent().length < length;
+    if (*cut) {
         length = OpenContent().length;
-        *found |= FOUND_CUT;
+        cutOwed = true;
     }
+    if (*gone && !goneShown)
+        goneOwed = true;
     return true;
 }
 
-void SessionModel::NoteFindings(int found)
+void SessionModel::TellWhatIsOwed()
 {
-    untold |= found;
-    if (!(found & FOUND_GONE))
-        goneTold = false;
-}
-
-void SessionModel::TellFindings()
-{
-    const int findings = untold;
-    untold = 0;
-    if (findings & FOUND_CUT) {
+    if (cutOwed) {
+        cutOwed = false;
         ++counts.cutShortTold;
         boxes.push_back(Box{"Файл " + path + " стал короче: байты за его новым концом не показываются и не записываются.",
                             "Предупреждение", MB_OK});
     }
-    if ((findings & FOUND_GONE) && !goneTold) {
-        goneTold = true;
+    if (goneOwed) {
+        goneOwed = false;
+        goneShown = true;
         ++counts.goneTold;
         boxes.push_back(Box{"Файл " + path +
                                 " на диске больше не тот, что открыт для правки: его удалили или заменили. "
@@ -96,51 +91,44 @@ void SessionModel::TellFindings()
 
 void SessionModel::Edited(int column, int row)
 {
+    // A change of a cell's text writes the number it reads, for a cell
+    // inside the file as the window knows it; an empty cell writes nothing.
     if (!isOpen)
         return;
     const int value = test_support::ReferenceByteValue(cells[column][row].text);
     if (value == -1)
         return;
-    const std::uint64_t at = offset + std::uint64_t(row) * GRID_COLS + std::uint64_t(column);
-    // Past the end as the window knows it: ignored, and nothing is asked.
-    if (at >= length)
+    const std::uint64_t at = view_rules::CellOffset(offset, column, row);
+    if (!view_rules::InsideFile(at, length))
         return;
-    int found = 0;
-    int error = 0;
-    if (!LookAtFile(&found, &error)) {
+    // Whatever keeps the typed byte out of the file, the cell then shows
+    // the byte the file holds.
+    auto failed = [&](int error) {
         ShowFileByte(column, row);
         boxes.push_back(ErrorBox(error, path));
-        return;
-    }
+    };
+    bool gone = false, cut = false;
+    int error = 0;
+    if (!LookAtFile(&gone, &cut, &error))
+        return failed(error);
     // Never into a file gone from its path, nor at or past its real end.
-    const bool refused = (found & FOUND_GONE) || at >= length;
+    const bool refused = gone || !view_rules::InsideFile(at, length);
+    if (gone)
+        goneOwed = true;
     if (!refused) {
-        if (Fails(FileCall::Seek, &error) || Fails(FileCall::Write, &error)) {
-            // The cell shows what the file holds, not what was typed; a
-            // cut found before is told later.
-            if (found)
-                NoteFindings(found);
-            ShowFileByte(column, row);
-            boxes.push_back(ErrorBox(error, path));
-            return;
-        }
+        if (Fails(FileCall::Seek, &error) || Fails(FileCall::Write, &error))
+            return failed(error);
         OpenContent().bytes[at] = std::uint8_t(value & 0xFF);
         ++counts.writes;
     }
-    NoteFindings(found);
-    // Each byte refused for a file gone from its path is told.
-    if (found & FOUND_GONE)
-        goneTold = false;
-    if (found & FOUND_CUT) {
-        if (!Refresh(&error)) {
-            ShowFileByte(column, row);
-            boxes.push_back(ErrorBox(error, path));
-            return;
-        }
+    // A cut redraws the page, which disables the cells past the new end.
+    if (cut) {
+        if (!Refresh(&error))
+            return failed(error);
     } else if (refused) {
         ShowFileByte(column, row);
     }
-    TellFindings();
+    TellWhatIsOwed();
 }
 
 void SessionModel::ShowFileByte(int column, int row)
@@ -162,10 +150,9 @@ bool SessionModel::Refresh(int* error)
     if (isOpen) {
         // The file is looked at first: one cut short lowers the length,
         // and the view moves back inside it. A failure changes no cell.
-        int found = 0;
-        if (!LookAtFile(&found, error))
+        bool gone = false, cut = false;
+        if (!LookAtFile(&gone, &cut, error))
             return false;
-        NoteFindings(found);
         // The offset moves with the page, or not at all.
         const std::uint64_t shown = offset;
         if (length == 0 ? offset != 0 : offset >= length)
@@ -191,7 +178,7 @@ bool SessionModel::Refresh(int* error)
         }
     }
     percent = PercentNow();
-    TellFindings();
+    TellWhatIsOwed();
     return true;
 }
 
@@ -208,7 +195,7 @@ bool SessionModel::Close()
     length = 0;
     offset = 0;
     highlight = false;
-    untold = 0;
+    cutOwed = goneOwed = false;
     Refresh(&error);
     if (failed)
         boxes.push_back(ErrorBox(error, closed));
@@ -252,8 +239,7 @@ void SessionModel::Open(const Step& s)
     openFile = s.file;
     length = files[std::size_t(s.file)].length;
     offset = 0;
-    untold = 0;
-    goneTold = false;
+    cutOwed = goneOwed = goneShown = false;
     if (!Refresh(&error)) {
         // A file whose first page cannot be read is let go again.
         isOpen = false;
