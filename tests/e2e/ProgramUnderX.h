@@ -35,8 +35,10 @@ bool IsInk(std::uint32_t rgb);  // dark enough to be text or a frame
 struct StartOptions {
     std::string program = VARNEL_EXE;
     int scale = 1;
-    std::vector<std::string> env;
-    std::string workingDir;
+    // Each member has an initializer, so that designated initializers may
+    // leave any out without a missing-initializer warning.
+    std::vector<std::string> env{};
+    std::string workingDir{};
 };
 
 class ProgramUnderX : public testing::Test {
