@@ -138,8 +138,9 @@ TEST_F(DebianPackage, PassesTheDesktopAppStreamAndLintianChecks)
     std::istringstream lines(lintian.output);
     for (std::string line; std::getline(lines, line);) {
         EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
-        if (line.rfind("W: ", 0) == 0)
+        if (line.rfind("W: ", 0) == 0) {
             EXPECT_NE(line.find(" initial-upload-closes-no-bugs"), std::string::npos) << line;
+        }
         EXPECT_EQ(line.find(" hardening-"), std::string::npos) << line;
     }
 }
