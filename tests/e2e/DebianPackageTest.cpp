@@ -157,7 +157,13 @@ TEST_F(DebianPackage, TheProgramIsHardenedAsDebianBuildsIt)
     if (RunCommand("command -v hardening-check").status != 0)
         GTEST_SKIP() << "hardening-check is not installed (devscripts)";
     const fs::path program = m_root / "usr/bin/varnel";
-    const CommandResult check = RunCommand("hardening-check --nocfprotection " + Quoted(program));
+    // Debian 13's tool also asks every machine for the branch protection of
+    // AArch64 processors, which x86 has no such thing as.
+    std::string options = "--nocfprotection";
+    if (RunCommand("uname -m").output != "aarch64\n" &&
+        RunCommand("hardening-check --help").output.find("nobranchprotection") != std::string::npos)
+        options += " --nobranchprotection";
+    const CommandResult check = RunCommand("hardening-check " + options + " " + Quoted(program));
     EXPECT_EQ(check.status, 0) << check.output;
     for (const char* line : {"Position Independent Executable: yes", "Stack protected: yes",
                              "Fortify Source functions: yes", "Read-only relocations: yes",
