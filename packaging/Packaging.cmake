@@ -6,8 +6,6 @@
 # lintian reports no error. What it still says, and why it stays:
 # - W initial-upload-closes-no-bugs: the package is not meant for Debian's
 #   archive, so there is no ITP bug to close.
-# - I hardening-no-bindnow, hardening-no-fortify-functions: the tree builds
-#   with the toolchain's defaults (PIE, RELRO), not dpkg-buildflags.
 # - I binary-has-unneeded-section .comment: CPack's strip leaves it.
 include(GNUInstallDirs)
 

@@ -23,21 +23,13 @@ bool Save(CByteGridDlg& dlg, const std::string& dir, const char* name)
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+bool SaveStates(const std::string& dir)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = argv[1];
-    StartLayerForBench();
     BenchFile big(4u << 20, 4u << 20);
     BenchFile small(100, 100);
     CByteGridDlg dlg;
     if (!dlg.CreateModeless())
-        return 1;
+        return false;
     bool ok = Save(dlg, dir, "01-empty");
     ok = ok && OpenInDialog(dlg, big.Path()) && Save(dlg, dir, "02-open");
     const RECT hover = CharCellRect(dlg.m_gridOrigin, 3, 2);
@@ -56,5 +48,20 @@ int main(int argc, char** argv)
     dlg.CloseFile();
     ok = ok && Save(dlg, dir, "09-closed");
     dlg.DestroyWindow();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    StartLayerForBench();
+    const bool ok = SaveStates(argv[1]);
+    // After the window and its dialog object are gone.
+    platform_testing::EndApplication();
     return ok ? 0 : 1;
 }

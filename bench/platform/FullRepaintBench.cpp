@@ -158,5 +158,3 @@ BENCHMARK(BM_WholeWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(3)-
 BENCHMARK(BM_FullPageRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -164,6 +164,9 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
         RunGuarded([app] { app->InitInstance(); });
         RunGuarded([app, &result] { result = app->ExitInstance(); });
     }
-    delete ownApp;
+    if (ownApp) {
+        EndWindows();
+        delete ownApp;
+    }
     return result;
 }

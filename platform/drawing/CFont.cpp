@@ -36,7 +36,9 @@ struct Face {
         quint32 index = 0;
         qreal advance = 0;
     };
-    QHash<char32_t, Glyph> glyphs;
+    // Not a QHash: GCC 12 finds a size of -1 in its copy-on-write detach
+    // after inlining into the painting code, and warns at every link.
+    std::unordered_map<char32_t, Glyph> glyphs;
     // The same for the ASCII characters, found without hashing (a row
     // address is ten of them); index 0 is no glyph.
     Glyph ascii[128];
@@ -225,8 +227,8 @@ namespace {
 // toolkit's full road with its font fallback.
 const Face::Glyph* GlyphOf(Face* face, char32_t c)
 {
-    auto it = face->glyphs.constFind(c);
-    if (it == face->glyphs.constEnd()) {
+    auto it = face->glyphs.find(c);
+    if (it == face->glyphs.end()) {
         if (!face->raw.supportsCharacter(uint(c)))
             return nullptr;
         Face::Glyph g;
@@ -236,9 +238,9 @@ const Face::Glyph* GlyphOf(Face* face, char32_t c)
             return nullptr;
         g.index = found[0];
         g.advance = face->raw.advancesForGlyphIndexes(found).value(0).x();
-        it = face->glyphs.insert(c, g);
+        it = face->glyphs.emplace(c, g).first;
     }
-    return &*it;
+    return &it->second;
 }
 
 }  // namespace

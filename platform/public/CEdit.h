@@ -11,6 +11,8 @@
 class CEdit : public CWnd {
 public:
     CEdit() = default;
+    // The window's own Create stays callable, as it is on a CEdit in MFC.
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     void SetSel(int start, int end, BOOL noScroll = FALSE);

@@ -93,6 +93,14 @@ void EnsureApplication()
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
+void EndApplication()
+{
+    if (!QCoreApplication::instance())
+        return;
+    EndWindows();
+    delete QCoreApplication::instance();
+}
+
 void ProcessEvents()
 {
     for (int i = 0; i < 200; ++i) {

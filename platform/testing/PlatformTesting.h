@@ -22,6 +22,10 @@ namespace platform_testing {
 // Starts the toolkit once for the process (offscreen when no platform is
 // set) and sets the resource table.
 void EnsureApplication();
+// Ends what EnsureApplication started, before main returns: destroys the
+// windows left, deletes the widgets of destroyed windows, then the
+// toolkit's application object.
+void EndApplication();
 
 // Runs the event loop until nothing is pending: posted messages, paints,
 // and the one flush of each surface.

@@ -84,6 +84,10 @@ void EndPaint(WindowRecord* rec, CDC& dc);
 // ---- Surface.cpp: the toolkit side of top-level windows.
 void CreateTopLevel(WindowRecord* rec);
 void DestroyTopLevel(WindowRecord* rec);
+// Teardown.cpp: before the toolkit's application object is deleted, outside
+// every event: destroys the windows left and deletes the widgets of
+// destroyed ones, which wait for a deferred delete.
+void EndWindows();
 // From the record's rectangle to the toolkit widgets and the image.
 void SyncTopGeometry(WindowRecord* rec);
 void ShowTopLevel(WindowRecord* rec, bool show);

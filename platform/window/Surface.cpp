@@ -241,7 +241,8 @@ void DestroyTopLevel(WindowRecord* rec)
     EndPainter(top);
     if (top->widget) {
         top->widget->hide();
-        // It may be the widget whose event is being handled right now.
+        // It may be the widget whose event is being handled right now;
+        // EndWindows deletes what still waits before the toolkit ends.
         top->widget->deleteLater();
     }
     rec->top = nullptr;

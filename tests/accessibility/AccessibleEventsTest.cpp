@@ -66,6 +66,8 @@ public:
     }
     void TearDown() override
     {
+        // The toolkit ends while its X server and bus are still there.
+        pt::EndApplication();
         delete g_desktop;
         g_desktop = nullptr;
     }

@@ -7,5 +7,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     platform_testing::EnsureApplication();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    platform_testing::EndApplication();
+    return result;
 }

@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,10 +132,45 @@ TEST_F(DebianPackage, PassesTheDesktopAppStreamAndLintianChecks)
     // The metadata with the desktop entry and icons it names, as installed.
     const CommandResult tree = RunCommand("appstreamcli validate-tree --no-net " + Quoted(m_root));
     EXPECT_EQ(tree.status, 0) << tree.output;
-    // Only errors fail; packaging/Packaging.cmake tells why the warnings left are there.
-    const CommandResult lintian = RunCommand("lintian --fail-on error " + Quoted(m_deb));
+    // packaging/Packaging.cmake tells why the one warning left is there.
+    const CommandResult lintian = RunCommand("lintian --fail-on error --display-info " + Quoted(m_deb));
     EXPECT_EQ(lintian.status, 0) << lintian.output;
-    EXPECT_EQ(lintian.output.find("\nE: "), std::string::npos) << lintian.output;
+    std::istringstream lines(lintian.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+        if (line.rfind("W: ", 0) == 0) {
+            EXPECT_NE(line.find(" initial-upload-closes-no-bugs"), std::string::npos) << line;
+        }
+        EXPECT_EQ(line.find(" hardening-"), std::string::npos) << line;
+    }
+}
+
+// Built with Debian's hardening flags: PIE, RELRO with BIND_NOW, the stack
+// protector and the checked libc functions, as hardening-check reads them
+// from the packaged binary. Its control-flow check reads the binary's IBT
+// mark, which the linker gives only when every object has it, and the C
+// runtime's start files of Debian 12 and 13 have none: our code's own
+// marks, at the start of each function, are counted instead (a build
+// without -fcf-protection has only the C library's three).
+TEST_F(DebianPackage, TheProgramIsHardenedAsDebianBuildsIt)
+{
+    if (RunCommand("command -v hardening-check").status != 0)
+        GTEST_SKIP() << "hardening-check is not installed (devscripts)";
+    const fs::path program = m_root / "usr/bin/varnel";
+    // Debian 13's tool also asks every machine for the branch protection of
+    // AArch64 processors, which x86 has no such thing as.
+    std::string options = "--nocfprotection";
+    if (RunCommand("uname -m").output != "aarch64\n" &&
+        RunCommand("hardening-check --help").output.find("nobranchprotection") != std::string::npos)
+        options += " --nobranchprotection";
+    const CommandResult check = RunCommand("hardening-check " + options + " " + Quoted(program));
+    EXPECT_EQ(check.status, 0) << check.output;
+    for (const char* line : {"Position Independent Executable: yes", "Stack protected: yes",
+                             "Fortify Source functions: yes", "Read-only relocations: yes",
+                             "Immediate binding: yes"})
+        EXPECT_NE(check.output.find(line), std::string::npos) << line << " missing from\n" << check.output;
+    const CommandResult marks = RunCommand("objdump -d " + Quoted(program) + " | grep -c endbr64");
+    EXPECT_GT(std::atoi(marks.output.c_str()), 100) << "no control-flow protection: " << marks.output;
 }
 
 TEST_F(DebianPackage, TheExtractedProgramShowsItsWindow)

@@ -36,8 +36,10 @@ bool IsInk(std::uint32_t rgb);  // dark enough to be text or a frame
 struct StartOptions {
     std::string program = VARNEL_EXE;
     int scale = 1;
-    std::vector<std::string> env;
-    std::string workingDir;
+    // Each member has an initializer, so that designated initializers may
+    // leave any out without a missing-initializer warning.
+    std::vector<std::string> env{};
+    std::string workingDir{};
 };
 
 // The program runs on a desktop with the accessibility bus switched on,

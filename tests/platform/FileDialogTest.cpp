@@ -33,7 +33,7 @@ protected:
     {
         SetFileDialogHook(nullptr);
         std::string cmd = "rm -rf '" + m_dir + "'";
-        std::system(cmd.c_str());
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     // Runs the next toolkit file dialog: picks path (or cancels when empty)
     // and notes whether the owner was disabled while it ran.
