@@ -128,13 +128,15 @@ TEST_P(TypedAhead, KeysTypedBeforeTheOpenDialogShowsReachItsNameField)
     test_support::TempDir dir;
     const std::string path = dir.CreateFile("typed ahead.bin", std::string("0123456789"));
     StartAndWaitForPaint();
-    if (t.stopped)
+    if (t.stopped) {
         ASSERT_EQ(kill(m_program.Pid(), SIGSTOP), 0);
+    }
     const CommandResult keys = Xdotool("key --delay 20 F10 Down Return");
     const CommandResult typed = Xdotool("type --delay 5 '" + path + "'");
     const CommandResult enter = Xdotool("key Return");
-    if (t.stopped)
+    if (t.stopped) {
         ASSERT_EQ(kill(m_program.Pid(), SIGCONT), 0);
+    }
     ASSERT_EQ(keys.status + typed.status + enter.status, 0) << keys.output << typed.output << enter.output;
     EXPECT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main)) << "the typed path did not open";
 }

@@ -159,7 +159,7 @@ TEST_F(FileDialogTest, ATypedFileIsOpenedWhenTheDialogWasInactiveWhileTyping)
     const std::string folder = m_dir + "/inner";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string file = folder + "/data.bin";
-    std::system(("printf 0123456789 > '" + file + "'").c_str());
+    ASSERT_EQ(std::system(("printf 0123456789 > '" + file + "'").c_str()), 0);
     bool inactiveWhileTyping = false;
     QString fieldAtReturn;
     QTimer::singleShot(0, [&] {
