@@ -216,6 +216,8 @@ protected:
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("QT_QPA_PLATFORM");
+            for (const auto& [name, value] : m_env)
+                setenv(name.c_str(), value.c_str(), 1);
             setenv("VARNEL_BUILD", VARNEL_BUILD_DIR, 1);
             execl(VARNEL_SOURCE_DIR "/scripts/run", "run", "--no-build", nullptr);
             _exit(127);
@@ -266,6 +268,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Set before the script starts: its environment besides no display.
+    std::vector<std::pair<std::string, std::string>> m_env;
     fs::path m_dir;
     pid_t m_script = -1;
     std::vector<pid_t> m_leftovers;
@@ -381,5 +385,65 @@ TEST_F(NoDisplayRun, StoppingTheScriptEndsTheServerAndRemovesItsFolder)
     const std::size_t name = stat.rfind(')');
     EXPECT_TRUE(name == std::string::npos || stat.compare(name + 1, 3, " Z ") == 0) << "the X server is still up";
 }
+
+// The session has a window manager of its own: the caption that names the
+// open file, a close box, a window that can be moved.
+TEST_F(NoDisplayRun, TheWindowComesWithAWindowManager)
+{
+    setenv("XAUTHORITY", m_cookies.c_str(), 1);
+    {
+        XScreen screen(m_display);
+        ASSERT_TRUE(screen.IsOpen()) << m_display << " refused the cookie in " << m_cookies;
+        WindowGeometry window;
+        EXPECT_TRUE(WaitUntil([&] { return screen.FindWindow("Varnel", &window); }, 30000))
+            << "no Varnel window on " << m_display;
+        EXPECT_TRUE(WaitUntil([&] { return screen.HasWindowManager(); }, 30000))
+            << "no window manager on " << m_display;
+    }
+    unsetenv("XAUTHORITY");
+}
+
+// A display that does not answer (a stale variable after a closed SSH
+// forward), or the X platform asked for with no display, would abort in
+// the toolkit; the script says so in a line and serves the window over VNC.
+struct StaleCase {
+    const char* name;
+    const char* variable;
+    const char* value;
+    const char* told;
+};
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+class StaleDisplayRun : public NoDisplayRun, public testing::WithParamInterface<StaleCase> {
+protected:
+    void SetUp() override
+    {
+        m_env.emplace_back(GetParam().variable, GetParam().value);
+        NoDisplayRun::SetUp();
+    }
+};
+
+TEST_P(StaleDisplayRun, IsToldInALineAndTheWindowIsServedOverVnc)
+{
+    const std::string log = ReadAll(m_dir / "run.log");
+    EXPECT_NE(log.find(GetParam().told), std::string::npos) << log;
+    setenv("XAUTHORITY", m_cookies.c_str(), 1);
+    {
+        XScreen screen(m_display);
+        ASSERT_TRUE(screen.IsOpen()) << m_display << " refused the cookie in " << m_cookies;
+        WindowGeometry window;
+        EXPECT_TRUE(WaitUntil([&] { return screen.FindWindow("Varnel", &window); }, 30000))
+            << "no Varnel window on " << m_display;
+    }
+    unsetenv("XAUTHORITY");
+}
+
+// No server of the tests takes a display number as high as 987.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleDisplayRun,
+    testing::Values(StaleCase{"DisplayThatDoesNotAnswer", "DISPLAY", ":987", "The display :987 does not answer"},
+                    StaleCase{"XPlatformWithNoDisplay", "QT_QPA_PLATFORM", "xcb", "QT_QPA_PLATFORM=xcb but no display"}),
+    [](const testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
