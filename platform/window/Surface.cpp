@@ -136,8 +136,11 @@ private:
 
 class TopWindow : public QWidget {
 public:
+    // An owned window is a dialog of its owner, as a window with an owner
+    // is on Windows: the window manager keeps it over the owner and knows
+    // it for a dialog.
     TopWindow(QWidget* owner, HWND hwnd)
-        : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+        : QWidget(owner, (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
           m_hwnd(hwnd)
     {

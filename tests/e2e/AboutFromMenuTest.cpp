@@ -3,6 +3,8 @@
 // with Escape, twice.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ProgramUnderX.h"
@@ -47,8 +49,20 @@ TEST_F(AboutFromMenu, ShowsTheTextCentredClosesWithEscapeThenAltF4EndsTheProgram
         EXPECT_TRUE(shown) << "no text in the About dialog";
         EXPECT_FALSE(lineHasInk(textTop + 16, textTop + 26)) << "the second line is not empty";
         EXPECT_TRUE(lineHasInk(textTop + 30, textTop + 44)) << "no warning below the blank line";
-        if (round == 0)
+        if (round == 0) {
             Screenshot("varnel-about");
+            // A dialog of the main window, as the question box and the
+            // Open dialog are: the window manager keeps it over its owner.
+            const CommandResult mainId = Xdotool("search --name '^Varnel$'");
+            const CommandResult aboutId = Xdotool(std::string("search --name '^") + ABOUT_CAPTION + "$'");
+            ASSERT_EQ(mainId.status + aboutId.status, 0) << mainId.output << aboutId.output;
+            const CommandResult props = RunCommand("DISPLAY=" + m_display.Name() + " xprop -id " + aboutId.output.substr(0, aboutId.output.find('\n')) +
+                                                   " WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE");
+            char mainHex[32];
+            std::snprintf(mainHex, sizeof mainHex, "0x%lx", std::stoul(mainId.output));
+            EXPECT_NE(props.output.find(std::string("window id # ") + mainHex), std::string::npos) << props.output;
+            EXPECT_NE(props.output.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << props.output;
+        }
 
         // The dialog has the keyboard: Escape closes it, and the main
         // window stays.
