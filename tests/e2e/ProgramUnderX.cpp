@@ -238,11 +238,18 @@ void ProgramUnderX::ChooseFirstItemOf(int titleCentre)
 {
     const std::string title =
         std::to_string(titleCentre) + " " + std::to_string(m_main.y + MenuHeight() / 2);
-    // The menu opens right under its title.
+    // The menu opens right under its title, over the grid; the item is
+    // clicked once it is there: a click goes where the X server sees the
+    // pointer, whatever the program has shown.
+    const int left = titleCentre - 10, top = m_main.y + MenuHeight() + 2;
+    const std::vector<std::uint32_t> before = CaptureAtRest(left, top, 60, 16);
+    const CommandResult open = Xdotool("mousemove " + title + " click 1");
+    ASSERT_EQ(open.status, 0) << open.output;
+    ASSERT_TRUE(WaitUntil([&] { return m_screen->Capture(left, top, 60, 16) != before; }))
+        << "the menu did not open";
     const std::string item =
         std::to_string(titleCentre + 10) + " " + std::to_string(m_main.y + MenuHeight() + 10);
-    const CommandResult r =
-        Xdotool("mousemove " + title + " click 1 sleep 0.3 mousemove " + item + " sleep 0.1 click 1");
+    const CommandResult r = Xdotool("mousemove " + item + " click 1");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 

@@ -76,7 +76,8 @@ protected:
     // The pixels of a screen area once two captures 40 ms apart agree
     // (at most about two seconds).
     std::vector<std::uint32_t> CaptureAtRest(int x, int y, int width, int height);
-    // Clicks a title of the menu bar, then the first item of its menu.
+    // Clicks a title of the menu bar, waits until its menu has opened over
+    // the grid, then clicks its first item.
     void ChooseFirstItemOf(int titleCentre);
     // The screen centre of a cell window of the grid.
     std::string ScreenPointOf(const RECT& clientRect) const;
