@@ -22,10 +22,11 @@ namespace platform_internal {
 
 namespace {
 
-// The dialogs that ModalOwner::Run is running, innermost last.
-std::vector<QPointer<QDialog>>& RunningDialogs()
+// The dialogs that ModalOwner::Run is running, innermost last. Held as
+// widgets: a dialog being destroyed is a dialog no more.
+std::vector<QPointer<QWidget>>& RunningDialogs()
 {
-    static std::vector<QPointer<QDialog>> dialogs;
+    static std::vector<QPointer<QWidget>> dialogs;
     return dialogs;
 }
 
@@ -51,7 +52,7 @@ namespace {
 // the focus, would let the file list rewrite what it holds.
 class KeysToDialog : public QObject {
 public:
-    KeysToDialog(QWidget* owner, QDialog* dialog) : m_owner(owner), m_dialog(dialog)
+    KeysToDialog(QWidget* owner, QWidget* dialog) : m_owner(owner), m_dialog(dialog)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -60,15 +61,18 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
         const QEvent::Type type = e->type();
-        if (!m_dialog || !receiver->isWidgetType())
+        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+        if (!key && type != QEvent::ShortcutOverride && type != QEvent::FocusIn)
+            return false;
+        if (m_dialog.isNull() || !receiver->isWidgetType())
             return false;
         QWidget* window = static_cast<QWidget*>(receiver)->window();
-        if (type == QEvent::FocusIn && window == m_dialog && !m_held.empty())
-            // Once the focus in hand has been given.
-            QTimer::singleShot(0, this, [this] { HandOn(); });
-        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
-        if (!key && type != QEvent::ShortcutOverride)
+        if (type == QEvent::FocusIn) {
+            if (window == m_dialog && !m_held.empty())
+                // Once the focus in hand has been given.
+                QTimer::singleShot(0, this, [this] { HandOn(); });
             return false;
+        }
         if (window != m_owner) {
             // A key typed into the dialog comes after those typed before.
             // It comes with the keyboard, maybe before the toolkit has
@@ -107,7 +111,7 @@ private:
     }
 
     QPointer<QWidget> m_owner;
-    QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_dialog;
     std::deque<std::unique_ptr<QKeyEvent>> m_held;
     bool m_handingOn = false;
 };
@@ -168,10 +172,11 @@ ModalOwner::~ModalOwner()
 int ModalOwner::Run(QDialog& dialog)
 {
     QPointer<QDialog> guard(&dialog);
-    RunningDialogs().push_back(guard);
+    QWidget* const widget = &dialog;
+    RunningDialogs().push_back(QPointer<QWidget>(widget));
     int result = QDialog::Rejected;
     {
-        const KeysToDialog keys(TopWidget(Record(m_owner)), &dialog);
+        const KeysToDialog keys(TopWidget(Record(m_owner)), widget);
         QEventLoop loop;
         QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
         QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -182,7 +187,7 @@ int ModalOwner::Run(QDialog& dialog)
         if (guard)
             result = dialog.result();
     }
-    std::erase_if(RunningDialogs(), [&](const QPointer<QDialog>& d) { return !d || d == guard; });
+    std::erase_if(RunningDialogs(), [&](const QPointer<QWidget>& d) { return d.isNull() || d.data() == widget; });
     return result;
 }
 

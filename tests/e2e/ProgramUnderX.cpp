@@ -37,10 +37,16 @@ std::string Quoted(const std::string& text)
 
 std::string LastLines(const std::string& text, int count)
 {
-    std::size_t at = text.size();
-    for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i)
-        at = text.rfind('\n', at - 1);
-    return at == std::string::npos ? text : text.substr(at + 1);
+    // The line break before the last count lines (the final break counts
+    // as one); the whole text when it has fewer.
+    std::size_t start = text.size();
+    for (int i = 0; i <= count && start > 0; ++i) {
+        const std::size_t lineBreak = text.rfind('\n', start - 1);
+        if (lineBreak == std::string::npos)
+            return text;
+        start = lineBreak;
+    }
+    return start < text.size() ? text.substr(start + 1) : std::string();
 }
 
 }  // namespace
