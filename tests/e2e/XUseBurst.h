@@ -71,8 +71,10 @@ struct Burst {
 class BurstGenerator {
 public:
     // typeAhead: the burst goes on after the menu has been chosen from,
-    // without waiting for it to close.
-    BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead = false);
+    // without waiting for it to close. menuByF10: half the menus are
+    // opened with F10, the other half by a click; without it all by a
+    // click (the draws stay the same).
+    BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead = false, bool menuByF10 = true);
     // The next burst of at most maxSteps random steps, worked into the
     // model as it is drawn.
     Burst Next(XSessionModel& model, int maxSteps);
@@ -107,6 +109,7 @@ private:
     XSessionModel::Effect m_runMost = XSessionModel::Effect::None;
     bool m_first = true;
     bool m_typeAhead = false;
+    bool m_menuByF10 = true;
 };
 
 }  // namespace xuse
