@@ -128,8 +128,8 @@ void Apply(XSessionModel& model, const Action& a, const ScreenPlace& place)
     }
 }
 
-BurstGenerator::BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead, bool menuByF10)
-    : m_rng(seed), m_place(place), m_typeAhead(typeAhead), m_menuByF10(menuByF10)
+BurstGenerator::BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead, bool menus)
+    : m_rng(seed), m_place(place), m_typeAhead(typeAhead), m_menus(menus)
 {
 }
 
@@ -292,7 +292,7 @@ void BurstGenerator::AddMenu(Burst& burst, XSessionModel& model)
 {
     const int encoding = model.Encoding() == 1 ? 0 : 1;
     std::vector<const char*> keys;
-    if (Chance(0.5) || !m_menuByF10) {
+    if (Chance(0.5)) {
         // A click on the title Отображение: its menu opens with nothing chosen.
         const int menuHeight = m_place.clientTop - m_place.windowTop;
         AddMove(burst, model,
@@ -395,7 +395,7 @@ Burst BurstGenerator::Next(XSessionModel& model, int maxSteps)
     }
     // The menu closes the burst: input sent while a menu is still open after
     // the key that chose from it is lost today.
-    const bool menu = Chance(0.1);
+    const bool menu = Chance(0.1) && m_menus;
     if (menu && m_typeAhead)
         AddMenu(burst, model);
     AddClosingByte(burst, model, before, logStart);

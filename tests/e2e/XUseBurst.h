@@ -71,10 +71,9 @@ struct Burst {
 class BurstGenerator {
 public:
     // typeAhead: the burst goes on after the menu has been chosen from,
-    // without waiting for it to close. menuByF10: half the menus are
-    // opened with F10, the other half by a click; without it all by a
-    // click (the draws stay the same).
-    BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead = false, bool menuByF10 = true);
+    // without waiting for it to close. menus: bursts may end with the
+    // encoding menu; without it none does (the draws stay the same).
+    BurstGenerator(std::uint64_t seed, const ScreenPlace& place, bool typeAhead = false, bool menus = true);
     // The next burst of at most maxSteps random steps, worked into the
     // model as it is drawn.
     Burst Next(XSessionModel& model, int maxSteps);
@@ -109,7 +108,7 @@ private:
     XSessionModel::Effect m_runMost = XSessionModel::Effect::None;
     bool m_first = true;
     bool m_typeAhead = false;
-    bool m_menuByF10 = true;
+    bool m_menus = true;
 };
 
 }  // namespace xuse
