@@ -178,9 +178,14 @@ void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text)
 
 void Type(CWnd* topLevel, const char* text)
 {
-    for (const char* p = text; p && *p; ++p) {
-        const char c = *p;
-        const char s[2] = {c, 0};
+    for (const char* p = text; p && *p;) {
+        // One character, in UTF-8: a letter of another script is one key.
+        const auto lead = static_cast<unsigned char>(*p);
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        std::string s(1, *p++);
+        for (int i = 1; i < length && *p; ++i)
+            s += *p++;
+        const char c = s[0];
         UINT vk = 0;
         UINT mods = 0;
         if (c >= 'a' && c <= 'z') {
@@ -198,7 +203,7 @@ void Type(CWnd* topLevel, const char* text)
             vk = 0xBB;
             mods = MK_SHIFT;
         }
-        Key(topLevel, vk, s, mods);
+        Key(topLevel, vk, s.c_str(), mods);
     }
 }
 

@@ -46,9 +46,10 @@ void DoubleClick(CWnd* topLevel, int x, int y);
 // modifiers (MK_SHIFT, MK_CONTROL, and ALT_MODIFIER).
 constexpr UINT ALT_MODIFIER = 0x10000;
 void Key(CWnd* topLevel, UINT vk, const char* text = "", UINT modifiers = 0);
-// Types each character of an ASCII text as a key.
 // A key held down for repeats auto-repeats, then let go.
 void HoldKey(CWnd* topLevel, UINT vk, int repeats, const char* text = "");
+// Types each character of a UTF-8 text as a key (a character with no key
+// on a US keyboard comes as its text alone).
 void Type(CWnd* topLevel, const char* text);
 
 // The toolkit's clipboard, as another program would set and read it (UTF-8).

@@ -250,6 +250,25 @@ protected:
         return ended;
     }
 
+    // With the cookie, the display takes this client and shows Varnel's
+    // window; more checks of that display, when given.
+    void ExpectTheWindowOnTheDisplay(const std::function<void(XScreen&)>& more = {})
+    {
+        setenv("XAUTHORITY", m_cookies.c_str(), 1);
+        {
+            XScreen screen(m_display);
+            EXPECT_TRUE(screen.IsOpen()) << m_display << " refused the cookie in " << m_cookies;
+            WindowGeometry window;
+            if (screen.IsOpen()) {
+                EXPECT_TRUE(WaitUntil([&] { return screen.FindWindow("Varnel", &window); }, 30000))
+                    << "no Varnel window on " << m_display;
+                if (more)
+                    more(screen);
+            }
+        }
+        unsetenv("XAUTHORITY");
+    }
+
     // Runs the check in a child process as uid and gid 65534 with no
     // supplementary groups; its exit status (0 when all held).
     static int AsNobody(const std::function<int()>& check)
@@ -306,15 +325,7 @@ TEST_F(NoDisplayRun, TheOwnerReachesTheVncSocketAndTheDisplayWithItsCookie)
     EXPECT_EQ(refused, nullptr) << m_display << " took a client with no cookie";
     if (refused != nullptr)
         XCloseDisplay(refused);
-    setenv("XAUTHORITY", m_cookies.c_str(), 1);
-    {
-        XScreen screen(m_display);
-        ASSERT_TRUE(screen.IsOpen()) << m_display << " refused the cookie in " << m_cookies;
-        WindowGeometry window;
-        EXPECT_TRUE(WaitUntil([&] { return screen.FindWindow("Varnel", &window); }, 30000))
-            << "no Varnel window on " << m_display;
-    }
-    unsetenv("XAUTHORITY");
+    ExpectTheWindowOnTheDisplay();
 
     // Nothing the script started listens on a TCP port.
     const std::set<std::string> listening = ListeningTcpInodes();
@@ -390,17 +401,10 @@ TEST_F(NoDisplayRun, StoppingTheScriptEndsTheServerAndRemovesItsFolder)
 // open file, a close box, a window that can be moved.
 TEST_F(NoDisplayRun, TheWindowComesWithAWindowManager)
 {
-    setenv("XAUTHORITY", m_cookies.c_str(), 1);
-    {
-        XScreen screen(m_display);
-        ASSERT_TRUE(screen.IsOpen()) << m_display << " refused the cookie in " << m_cookies;
-        WindowGeometry window;
-        EXPECT_TRUE(WaitUntil([&] { return screen.FindWindow("Varnel", &window); }, 30000))
-            << "no Varnel window on " << m_display;
+    ExpectTheWindowOnTheDisplay([&](XScreen& screen) {
         EXPECT_TRUE(WaitUntil([&] { return screen.HasWindowManager(); }, 30000))
             << "no window manager on " << m_display;
-    }
-    unsetenv("XAUTHORITY");
+    });
 }
 
 // A display that does not answer (a stale variable after a closed SSH
@@ -428,15 +432,7 @@ TEST_P(StaleDisplayRun, IsToldInALineAndTheWindowIsServedOverVnc)
 {
     const std::string log = ReadAll(m_dir / "run.log");
     EXPECT_NE(log.find(GetParam().told), std::string::npos) << log;
-    setenv("XAUTHORITY", m_cookies.c_str(), 1);
-    {
-        XScreen screen(m_display);
-        ASSERT_TRUE(screen.IsOpen()) << m_display << " refused the cookie in " << m_cookies;
-        WindowGeometry window;
-        EXPECT_TRUE(WaitUntil([&] { return screen.FindWindow("Varnel", &window); }, 30000))
-            << "no Varnel window on " << m_display;
-    }
-    unsetenv("XAUTHORITY");
+    ExpectTheWindowOnTheDisplay();
 }
 
 // No server of the tests takes a display number as high as 987.

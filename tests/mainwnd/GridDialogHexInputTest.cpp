@@ -78,37 +78,7 @@ protected:
     // for: the character alone).
     void TypeKeys(const std::string& text)
     {
-        for (std::size_t i = 0; i < text.size();) {
-            std::size_t length = 1;
-            const auto lead = static_cast<unsigned char>(text[i]);
-            if (lead >= 0xF0)
-                length = 4;
-            else if (lead >= 0xE0)
-                length = 3;
-            else if (lead >= 0xC0)
-                length = 2;
-            const std::string ch = text.substr(i, length);
-            i += length;
-            const char c = ch[0];
-            UINT vk = 0;
-            UINT mods = 0;
-            if (c >= 'a' && c <= 'z') {
-                vk = UINT(c - 'a' + 'A');
-            } else if (c >= 'A' && c <= 'Z') {
-                vk = UINT(c);
-                mods = MK_SHIFT;
-            } else if (c >= '0' && c <= '9') {
-                vk = UINT(c);
-            } else if (c == ' ') {
-                vk = VK_SPACE;
-            } else if (c == '-') {
-                vk = 0xBD;
-            } else if (c == '+') {
-                vk = 0xBB;
-                mods = MK_SHIFT;
-            }
-            pt::Key(&m_dlg, vk, ch.c_str(), mods);
-        }
+        pt::Type(&m_dlg, text.c_str());
         pt::ProcessEvents();
     }
 

@@ -20,6 +20,20 @@ using namespace platform_testing;
 
 namespace {
 
+// The name field of the Open dialog that is up; with none, the test fails
+// and the dialog, if any, is cancelled.
+QLineEdit* NameFieldOfTheDialogUp(QFileDialog** dialog)
+{
+    *dialog = qobject_cast<QFileDialog*>(platform_testing::ModalWindow());
+    auto* name = *dialog ? (*dialog)->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!name) {
+        ADD_FAILURE() << "no name field";
+        if (*dialog)
+            (*dialog)->reject();
+    }
+    return name;
+}
+
 class FileDialogTest : public testing::Test {
 protected:
     void SetUp() override
@@ -112,14 +126,10 @@ TEST_F(FileDialogTest, AFolderTypedAndReturnLeavesTheNameFieldEmpty)
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     QString afterFolder = QStringLiteral("unread");
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(platform_testing::ModalWindow());
-        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name) {
-            ADD_FAILURE() << "no name field";
-            if (dialog)
-                dialog->reject();
+        QFileDialog* dialog = nullptr;
+        QLineEdit* name = NameFieldOfTheDialogUp(&dialog);
+        if (!name)
             return;
-        }
         // The next name once the dialog has read the folder, as a user
         // sees it listed before typing on.
         auto* model = dialog->findChild<QFileSystemModel*>();
@@ -163,14 +173,10 @@ TEST_F(FileDialogTest, ATypedFileIsOpenedWhenTheDialogWasInactiveWhileTyping)
     bool inactiveWhileTyping = false;
     QString fieldAtReturn;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(platform_testing::ModalWindow());
-        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name) {
-            ADD_FAILURE() << "no name field";
-            if (dialog)
-                dialog->reject();
+        QFileDialog* dialog = nullptr;
+        QLineEdit* name = NameFieldOfTheDialogUp(&dialog);
+        if (!name)
             return;
-        }
         // A window of the dialog's own takes the activation, as the
         // completer's popup or a slow window system may, while the keys
         // of the path already typed are still handled.
