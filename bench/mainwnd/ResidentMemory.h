@@ -1,6 +1,7 @@
-// Resident memory of a process as the kernel counts it (VmRSS).
+// Resident memory of a process as the kernel counts it (VmRSS), and its heap.
 #pragma once
 
+#include <cctype>
 #include <fstream>
 #include <string>
 
@@ -16,6 +17,24 @@ inline long ResidentKiB(const std::string& procFolder = "/proc/self")
             return kib;
         }
         status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// The resident KiB of the process's heap (the [heap] mapping of smaps: what
+// the allocator took with brk); -1 when unknown.
+inline long HeapKiB(const std::string& procFolder = "/proc/self")
+{
+    std::ifstream smaps(procFolder + "/smaps");
+    std::string line;
+    bool inHeap = false;
+    while (std::getline(smaps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find(' ') < line.find(':')) {
+            inHeap = line.size() >= 6 && line.compare(line.size() - 6, 6, "[heap]") == 0;
+            continue;
+        }
+        if (inHeap && line.compare(0, 4, "Rss:") == 0)
+            return std::stol(line.substr(4));
     }
     return -1;
 }
