@@ -75,6 +75,7 @@ public:
         const qreal dpr = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
         m_pages[0] = MakePage(1, m_area, dpr);
         m_pages[1] = MakePage(2, m_area, dpr);
+        Count();
     }
 
 protected:
@@ -91,14 +92,19 @@ protected:
         if (e->key() != Qt::Key_PageDown)
             return;
         ++m_presses;
-        QImage& page = m_pages[m_presses % 2];
-        reinterpret_cast<QRgb*>(page.scanLine(0))[0] = 0xFF000000u | (m_presses & 0xFFFFFFu);
+        Count();
         repaint(m_area);
     }
     void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    void Count()
+    {
+        QImage& page = m_pages[m_presses % 2];
+        reinterpret_cast<QRgb*>(page.scanLine(0))[0] = 0xFF000000u | (m_presses & 0xFFFFFFu);
+    }
+
     QRect m_area;
     QImage m_pages[2];
     unsigned m_presses = 0;
