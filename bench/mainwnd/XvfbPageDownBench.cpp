@@ -9,11 +9,23 @@
 // 64 GiB sparse file. A pointer swept fast over the grid: CPU per move, and
 // how far behind the program falls. The second floor, the flush of the whole window with
 // nothing painted, is mainwnd_bench's, run on the same X server; so is a
-// third, the copying of the pixels of a page with nothing else done.
+// third, the copying of the pixels of a page with nothing else done. The
+// toolkit's own floor under a Page Down, pagedown_floor (the same window,
+// one blit of the grid's area per press), takes the same presses on the
+// same server, before the real program and after it, and its figures are
+// printed beside ours with the ratio.
 //   xvfb_bench [CYCLES]   (default 100)
 // With XVFB_BENCH_PROFILE=FILE set, perf records the program's Page Downs
 // (call graphs by DWARF) into FILE; with XVFB_BENCH_SMAPS=DIR, the
 // program's /proc smaps at each memory reading go to DIR/smaps.0, 1, ...
+// With XVFB_BENCH_CALLGRIND=DIR, nothing of the above: the floor and the
+// real program run under callgrind instead, and their user-space
+// instructions per Page Down and per ignored key are counted, each from a
+// window of presses less a window of the same length without any (callgrind's
+// counts are zeroed and dumped around each); the dumps stay in DIR for
+// callgrind_annotate. XVFB_BENCH_CALLGRIND_PRESSES (default 40) and
+// XVFB_BENCH_CALLGRIND_PACE_MS (default 250; slow enough that under
+// callgrind each press is handled before the next comes) set the presses.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +78,12 @@ Cpu CpuOf(pid_t pid)
     return cpu;
 }
 
+long EnvNumber(const char* name, long fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atol(value) : fallback;
+}
+
 // The program's resident memory; with XVFB_BENCH_SMAPS set, its smaps kept too.
 long ResidentKiBOf(pid_t pid)
 {
@@ -77,16 +95,47 @@ long ResidentKiBOf(pid_t pid)
     return ResidentKiB("/proc/" + std::to_string(pid));
 }
 
-class Session {
+bool Fail(const std::string& why)
+{
+    std::fprintf(stderr, "xvfb_bench: %s\n", why.c_str());
+    return false;
+}
+
+// The X server the programs run on, one after another.
+class Screen {
 public:
     bool Start()
     {
         if (!m_display.Start(1280, 1024))
             return Fail("Xvfb did not start");
         m_screen = std::make_unique<XScreen>(m_display.Name());
-        if (!m_program.Start({VARNEL_EXE}, {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb"}))
-            return Fail("cannot start varnel");
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        return true;
+    }
+    ~Screen()
+    {
+        m_screen.reset();  // before the server: Xlib ends the process on a lost link
+        m_display.Stop();
+    }
+    const std::string& Name() const { return m_display.Name(); }
+    XScreen& Pixels() { return *m_screen; }
+
+private:
+    VirtualDisplay m_display;
+    std::unique_ptr<XScreen> m_screen;
+};
+
+// A program showing a window titled "Varnel" laid out as the main window
+// (the real one or the floor), started on the screen; under a tool such as
+// callgrind, everything it waits for may take up to `slowness` times longer.
+class Session {
+public:
+    Session(Screen& screen, int slowness = 1) : m_display(screen.Name()), m_screen(&screen.Pixels()), m_slowness(slowness) {}
+
+    bool Start(const std::vector<std::string>& argv, const std::string& errorFile = "")
+    {
+        if (!m_program.Start(argv, {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"}, -1, errorFile))
+            return Fail("cannot start " + argv.back());
+        const auto deadline = Clock::now() + std::chrono::seconds(30) * m_slowness;
         while (Clock::now() < deadline) {
             if (m_screen->FindWindow("Varnel", &m_main)) {
                 const RECT cell = CharCellRect(kOrigin, 0, 0);
@@ -95,21 +144,18 @@ public:
             }
             Sleep(20);
         }
-        return Fail("no painted window");
+        return Fail("no painted window from " + argv.back());
     }
-    ~Session()
-    {
-        m_program.Stop();
-        m_screen.reset();  // before the server: Xlib ends the process on a lost link
-        m_display.Stop();
-    }
+    ~Session() { m_program.Stop(20000); }
 
     pid_t Pid() const { return m_program.Pid(); }
-    const std::string& Display() const { return m_display.Name(); }
+    const std::string& Display() const { return m_display; }
+    int Slowness() const { return m_slowness; }
+    const WindowGeometry& Window() const { return m_main; }
 
     CommandResult Xdotool(const std::string& arguments)
     {
-        return RunCommand("DISPLAY=" + m_display.Name() + " xdotool " + arguments);
+        return RunCommand("DISPLAY=" + m_display + " xdotool " + arguments);
     }
 
     // The pointer over the window below the grid, where no cell is, so the
@@ -139,6 +185,8 @@ public:
         if (!WaitForWindow("Открыть", true))
             return Fail("no Open dialog");
         Sleep(200);
+        if (m_slowness > 1)
+            WaitIdle();
         Xdotool("type --delay 5 '" + path + "'");
         Xdotool("key Return");
         if (!WaitForWindow("Varnel:  " + path, true))
@@ -174,20 +222,20 @@ public:
         const RECT r = RowLabelRect(kOrigin, row);
         return m_screen->RootPixel(m_main.x + r.left + 2, ClientTop() + r.top + 2) == 0x000000;
     }
-
-private:
-    bool Fail(const std::string& why)
+    // The floor's count of Page Downs, in the top-left pixel of the grid.
+    std::uint32_t FloorPresses()
     {
-        std::fprintf(stderr, "xvfb_bench: %s\n", why.c_str());
-        return false;
+        const RECT r = RowLabelRect(kOrigin, 0);
+        return m_screen->RootPixel(m_main.x + r.left, ClientTop() + r.top);
     }
-    int ClientTop() const { return m_main.y + m_main.height - kClientHeight; }
+
+private:    int ClientTop() const { return m_main.y + m_main.height - kClientHeight; }
     int MenuHeight() const { return m_main.height - kClientHeight; }
 
     bool WaitForWindow(const std::string& name, bool mapped)
     {
         WindowGeometry found;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        const auto deadline = Clock::now() + std::chrono::seconds(10) * m_slowness;
         while (Clock::now() < deadline) {
             if (m_screen->FindWindow(name, &found) == mapped)
                 return true;
@@ -239,7 +287,7 @@ private:
         const int left = title - 10, top = m_main.y + MenuHeight() + 2;
         const std::vector<std::uint32_t> before = CaptureAtRest(left, top, 60, 16);
         Xdotool("mousemove " + std::to_string(title) + " " + std::to_string(m_main.y + MenuHeight() / 2) + " click 1");
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        const auto deadline = Clock::now() + std::chrono::seconds(10) * m_slowness;
         while (m_screen->Capture(left, top, 60, 16) == before) {
             if (Clock::now() > deadline)
                 return false;
@@ -249,8 +297,9 @@ private:
         return true;
     }
 
-    VirtualDisplay m_display;
-    std::unique_ptr<XScreen> m_screen;
+    std::string m_display;
+    XScreen* m_screen;
+    int m_slowness;
     ChildProcess m_program;
     WindowGeometry m_main;
 };
@@ -331,9 +380,9 @@ double PerMove(Session& s, int pauseMs, double* sendMs, double* lagMs)
     return double(after.nanos - before.nanos) / 1e6 / kMoves;
 }
 
-bool ByteIs(const std::string& path, std::uint64_t offset, unsigned char value)
+bool ByteIs(const std::string& path, std::uint64_t offset, unsigned char value, int slowness = 1)
 {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 150 * slowness; ++i) {
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         unsigned char b = 0;
         const bool got = fd >= 0 && pread(fd, &b, 1, off_t(offset)) == 1;
@@ -344,6 +393,162 @@ bool ByteIs(const std::string& path, std::uint64_t offset, unsigned char value)
         Sleep(20);
     }
     return false;
+}
+
+// The floor program's presses on the same server: CPU per Page Down and per
+// ignored key, and its memory.
+struct FloorFigures {
+    bool ok = false;
+    double pageDown = 0, ignored = 0, ticksPageDown = 0, ticksIgnored = 0;
+    long rssKiB = 0, heapKiB = 0;
+    WindowGeometry window;
+};
+
+FloorFigures RunFloor(Screen& screen)
+{
+    FloorFigures f;
+    Session s(screen);
+    if (!s.Start({PAGEDOWN_FLOOR}))
+        return f;
+    f.window = s.Window();
+    s.PointerAside();
+    s.WaitIdle();
+    const std::uint32_t before = s.FloorPresses();
+    f.pageDown = PerPress(s, "Next", &f.ticksPageDown);
+    f.ignored = PerPress(s, "F9", &f.ticksIgnored);
+    const std::uint32_t after = s.FloorPresses();
+    f.ok = after == ((before + kPresses) & 0xFFFFFF);
+    if (!f.ok)
+        Fail("the floor took " + std::to_string(int(after - before)) + " of " + std::to_string(kPresses) + " Page Downs");
+    f.rssKiB = ResidentKiBOf(s.Pid());
+    f.heapKiB = HeapKiB("/proc/" + std::to_string(s.Pid()));
+    return f;
+}
+
+// Under callgrind: the instructions the program executed from its counts'
+// last zeroing to a dump, read from the dump callgrind writes.
+class Counted {
+public:
+    Counted(const std::string& dir, const std::string& name) : m_out(dir + "/" + name + ".callgrind") {}
+
+    std::vector<std::string> Argv(const std::string& program) const
+    {
+        return {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + m_out, "--dump-instr=no", program};
+    }
+    void Zero(pid_t pid) { RunCommand("callgrind_control -z " + std::to_string(pid) + " >/dev/null 2>&1"); }
+    // The total of the dump just made; its file is the dump's number after
+    // the output name.
+    long long Dump(pid_t pid, std::string* file)
+    {
+        RunCommand("callgrind_control -d " + std::to_string(pid) + " >/dev/null 2>&1");
+        *file = m_out + "." + std::to_string(++m_dumps);
+        for (int i = 0; i < 100 && !fs::exists(*file); ++i)
+            Sleep(100);
+        std::ifstream in(*file);
+        std::string line;
+        long long total = -1;
+        while (std::getline(in, line))
+            if (line.rfind("totals:", 0) == 0 || (total < 0 && line.rfind("summary:", 0) == 0))
+                total = std::atoll(line.substr(line.find(':') + 1).c_str());
+        return total;
+    }
+    const std::string& Out() const { return m_out; }
+
+private:
+    std::string m_out;
+    int m_dumps = 0;
+};
+
+struct PerPressCount {
+    double pageDown = -1, ignored = -1;
+    long long idle = -1;  // over a window as long as the Page Downs'
+    std::string pageDownFile, ignoredFile;
+};
+
+// Instructions per press of `key` sent `presses` times `paceMs` apart:
+// the window of the presses, up to the program's rest, less a window of
+// the same length without them.
+PerPressCount CountPresses(Session& s, Counted& counted, int presses, int paceMs)
+{
+    PerPressCount c;
+    auto window = [&](const char* key, std::string* file, double* seconds) {
+        s.WaitIdle();
+        counted.Zero(s.Pid());
+        const auto start = Clock::now();
+        if (key) {
+            std::string keys;
+            for (int i = 0; i < presses; ++i)
+                keys += std::string(" ") + key;
+            s.Xdotool("key --delay " + std::to_string(paceMs) + keys);
+            s.WaitIdle();
+            *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(*seconds));
+        }
+        return counted.Dump(s.Pid(), file);
+    };
+    double pageDownSeconds = 0, ignoredSeconds = 0;
+    std::string idleFile;
+    const long long pageDown = window("Next", &c.pageDownFile, &pageDownSeconds);
+    c.idle = window(nullptr, &idleFile, &pageDownSeconds);
+    const long long ignored = window("F9", &c.ignoredFile, &ignoredSeconds);
+    // The idle window is as long as the Page Downs'; scaled to the ignored
+    // keys' own length.
+    if (pageDown >= 0 && c.idle >= 0 && ignored >= 0) {
+        c.pageDown = double(pageDown - c.idle) / presses;
+        c.ignored = (double(ignored) - double(c.idle) * ignoredSeconds / pageDownSeconds) / presses;
+    }
+    return c;
+}
+
+int CallgrindRun(Screen& screen, const std::string& dir, const std::string& random64)
+{
+    if (RunCommand("command -v valgrind callgrind_control >/dev/null").status != 0) {
+        std::fprintf(stderr, "xvfb_bench: valgrind is missing (apt-get install valgrind)\n");
+        return 1;
+    }
+    fs::create_directories(dir);
+    const int presses = int(EnvNumber("XVFB_BENCH_CALLGRIND_PRESSES", 40));
+    const int paceMs = int(EnvNumber("XVFB_BENCH_CALLGRIND_PACE_MS", 250));
+    constexpr int kSlowness = 20;
+
+    PerPressCount floor;
+    bool floorOk = false;
+    {
+        Counted counted(dir, "floor");
+        Session s(screen, kSlowness);
+        if (!s.Start(counted.Argv(PAGEDOWN_FLOOR), dir + "/floor.log"))
+            return 1;
+        s.PointerAside();
+        const std::uint32_t before = s.FloorPresses();
+        floor = CountPresses(s, counted, presses, paceMs);
+        floorOk = s.FloorPresses() == ((before + std::uint32_t(presses)) & 0xFFFFFF);
+    }
+    PerPressCount ours;
+    bool moved = false;
+    {
+        Counted counted(dir, "varnel");
+        Session s(screen, kSlowness);
+        if (!s.Start(counted.Argv(VARNEL_EXE), dir + "/varnel.log"))
+            return 1;
+        s.WaitIdle();
+        if (!s.Open(random64))
+            return 1;
+        s.PointerAside();
+        ours = CountPresses(s, counted, presses, paceMs);
+        s.TypeAt(0, 0, "A5");
+        moved = ByteIs(random64, std::uint64_t(presses) * PAGE_STEP, 0xA5, kSlowness);
+    }
+    std::printf("callgrind: %d presses %d ms apart, less a window of the same length without any\n", presses, paceMs);
+    std::printf("page_down_instructions_per_press %.0f  floor %.0f  ratio %.2f%s%s\n", ours.pageDown, floor.pageDown,
+                ours.pageDown / floor.pageDown, moved ? "" : "  [the view did not move]",
+                floorOk ? "" : "  [the floor missed presses]");
+    std::printf("ignored_key_instructions_per_press %.0f  floor %.0f  ratio %.2f\n", ours.ignored, floor.ignored,
+                ours.ignored / floor.ignored);
+    std::printf("idle_window_instructions %lld  floor %lld\n", ours.idle, floor.idle);
+    std::printf("page_down_dumps %s %s\nignored_key_dumps %s %s\n", ours.pageDownFile.c_str(),
+                floor.pageDownFile.c_str(), ours.ignoredFile.c_str(), floor.ignoredFile.c_str());
+    return moved && floorOk ? 0 : 1;
 }
 
 }  // namespace
@@ -363,8 +568,19 @@ int main(int argc, char** argv)
     const std::string small = MakeFile(dir, "small-1KiB.bin", 1024, 1024);
     const std::string sparse = MakeFile(dir, "sparse-64GiB.bin", 64ull << 30, 1u << 20);
 
-    Session s;
-    if (!s.Start())
+    Screen screen;
+    if (!screen.Start())
+        return 1;
+    if (const char* callgrind = std::getenv("XVFB_BENCH_CALLGRIND"))
+        return CallgrindRun(screen, callgrind, random64);
+
+    const FloorFigures floorBefore = RunFloor(screen);
+    if (!floorBefore.ok)
+        return 1;
+
+    auto real = std::make_unique<Session>(screen);
+    Session& s = *real;
+    if (!s.Start({VARNEL_EXE}))
         return 1;
     s.WaitIdle();
     const long rssStart = ResidentKiBOf(s.Pid());
@@ -373,7 +589,7 @@ int main(int argc, char** argv)
     s.PointerAside();
     s.WaitIdle();
     const long rssOpen = ResidentKiBOf(s.Pid());
-
+    const long heapOpen = HeapKiB("/proc/" + std::to_string(s.Pid()));
     double ticksPageDown = 0, ticksIgnored = 0;
     ChildProcess profiler;
     if (const char* profile = std::getenv("XVFB_BENCH_PROFILE")) {
@@ -411,20 +627,21 @@ int main(int argc, char** argv)
                                             " --benchmark_filter=BM_FloorPagePixelsAtPace --benchmark_format=json"
                                             " 2>/dev/null | awk -F': ' '/\"median_ms\"/ { sub(\",\", \"\", $2); printf \"%.3f\", $2 }'");
     std::printf("page_pixels_ms %s\n", pixels.output.c_str());
-    std::printf("rss_start_KiB %ld\nrss_after_open_dialog_KiB %ld\n", rssStart, rssOpen);
+    std::printf("rss_start_KiB %ld\nrss_after_open_dialog_KiB %ld (heap %ld)\n", rssStart, rssOpen, heapOpen);
 
     if (!s.Close() || !s.Open(small))
         return 1;
     s.WaitIdle();
     const long rssSmall = ResidentKiBOf(s.Pid());
+    const long heapSmall = HeapKiB("/proc/" + std::to_string(s.Pid()));
     if (!s.Close() || !s.Open(sparse))
         return 1;
     s.PointerAside();
     s.Xdotool("key --delay 12 Next Next End Prior Up Home Down");
     s.WaitIdle();
     const long rssSparse = ResidentKiBOf(s.Pid());
-    std::printf("rss_1KiB_file_KiB %ld\nrss_64GiB_sparse_file_KiB %ld\ndifference_KiB %ld\n", rssSmall, rssSparse,
-                rssSparse - rssSmall);
+    std::printf("rss_1KiB_file_KiB %ld (heap %ld)\nrss_64GiB_sparse_file_KiB %ld\ndifference_KiB %ld\n", rssSmall,
+                heapSmall, rssSparse, rssSparse - rssSmall);
     if (!s.Close())
         return 1;
 
@@ -444,5 +661,28 @@ int main(int argc, char** argv)
     std::printf("rss_before_cycles_KiB %ld\nrss_after_10_cycles_KiB %ld\nrss_after_%d_cycles_KiB %ld\n"
                 "growth_over_the_cycles_KiB %ld\n",
                 rssBeforeCycles, rssAfterTen, cycles, rssAfterCycles, rssAfterCycles - rssBeforeCycles);
+    const WindowGeometry ourWindow = s.Window();
+    real.reset();
+
+    // The floor again, after ours, so that a change of the machine's speed
+    // during the run shows as a difference of its two figures.
+    const FloorFigures floorAfter = RunFloor(screen);
+    if (!floorAfter.ok)
+        return 1;
+    const double floorPageDown = (floorBefore.pageDown + floorAfter.pageDown) / 2;
+    const double floorIgnored = (floorBefore.ignored + floorAfter.ignored) / 2;
+    std::printf("floor_page_down_cpu_per_press_ms %.3f (before ours %.3f, after %.3f; stat ticks %.3f, %.3f)\n",
+                floorPageDown, floorBefore.pageDown, floorAfter.pageDown, floorBefore.ticksPageDown,
+                floorAfter.ticksPageDown);
+    std::printf("floor_ignored_key_cpu_per_press_ms %.3f (before ours %.3f, after %.3f)\n", floorIgnored,
+                floorBefore.ignored, floorAfter.ignored);
+    std::printf("floor_rss_KiB %ld (heap %ld)\n", floorBefore.rssKiB, floorBefore.heapKiB);
+    if (floorBefore.window.width != ourWindow.width || floorBefore.window.height != ourWindow.height)
+        std::printf("  [the floor's window is %dx%d, ours %dx%d]\n", floorBefore.window.width,
+                    floorBefore.window.height, ourWindow.width, ourWindow.height);
+    std::printf("page_down_vs_floor: ours %.3f ms, floor %.3f ms, ratio %.2f\n", pageDown, floorPageDown,
+                pageDown / floorPageDown);
+    std::printf("ignored_key_vs_floor: ours %.3f ms, floor %.3f ms, ratio %.2f\n", ignored, floorIgnored,
+                ignored / floorIgnored);
     return moved ? 0 : 1;
 }
