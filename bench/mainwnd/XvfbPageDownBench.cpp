@@ -436,8 +436,9 @@ public:
         return {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + m_out, "--dump-instr=no", program};
     }
     void Zero(pid_t pid) { RunCommand("callgrind_control -z " + std::to_string(pid) + " >/dev/null 2>&1"); }
-    // The total of the dump just made; its file is the dump's number after
-    // the output name.
+    // The instructions of the dump just made (its summary: "totals" adds the
+    // calls still open when the counts were zeroed); its file is the dump's
+    // number after the output name.
     long long Dump(pid_t pid, std::string* file)
     {
         RunCommand("callgrind_control -d " + std::to_string(pid) + " >/dev/null 2>&1");
@@ -448,7 +449,7 @@ public:
         std::string line;
         long long total = -1;
         while (std::getline(in, line))
-            if (line.rfind("totals:", 0) == 0 || (total < 0 && line.rfind("summary:", 0) == 0))
+            if (line.rfind("summary:", 0) == 0 || (total < 0 && line.rfind("totals:", 0) == 0))
                 total = std::atoll(line.substr(line.find(':') + 1).c_str());
         return total;
     }
