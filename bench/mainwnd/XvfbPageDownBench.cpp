@@ -25,7 +25,9 @@
 // counts are zeroed and dumped around each); the dumps stay in DIR for
 // callgrind_annotate. XVFB_BENCH_CALLGRIND_PRESSES (default 40) and
 // XVFB_BENCH_CALLGRIND_PACE_MS (default 250; slow enough that under
-// callgrind each press is handled before the next comes) set the presses.
+// callgrind each press is handled before the next comes) set the presses;
+// as many Page Downs before them, not counted, leave the program's caches
+// as a long run of presses does (XVFB_BENCH_CALLGRIND_WARMUP).
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -469,9 +471,15 @@ struct PerPressCount {
 // Instructions per press of `key` sent `presses` times `paceMs` apart:
 // the window of the presses, up to the program's rest, less a window of
 // the same length without them.
-PerPressCount CountPresses(Session& s, Counted& counted, int presses, int paceMs)
+PerPressCount CountPresses(Session& s, Counted& counted, int presses, int paceMs, int warmup)
 {
     PerPressCount c;
+    if (warmup > 0) {
+        std::string keys;
+        for (int i = 0; i < warmup; ++i)
+            keys += " Next";
+        s.Xdotool("key --delay " + std::to_string(paceMs) + keys);
+    }
     auto window = [&](const char* key, std::string* file, double* seconds) {
         s.WaitIdle();
         counted.Zero(s.Pid());
@@ -511,6 +519,7 @@ int CallgrindRun(Screen& screen, const std::string& dir, const std::string& rand
     fs::create_directories(dir);
     const int presses = int(EnvNumber("XVFB_BENCH_CALLGRIND_PRESSES", 40));
     const int paceMs = int(EnvNumber("XVFB_BENCH_CALLGRIND_PACE_MS", 250));
+    const int warmup = int(EnvNumber("XVFB_BENCH_CALLGRIND_WARMUP", presses));
     constexpr int kSlowness = 20;
 
     PerPressCount floor;
@@ -522,8 +531,8 @@ int CallgrindRun(Screen& screen, const std::string& dir, const std::string& rand
             return 1;
         s.PointerAside();
         const std::uint32_t before = s.FloorPresses();
-        floor = CountPresses(s, counted, presses, paceMs);
-        floorOk = s.FloorPresses() == ((before + std::uint32_t(presses)) & 0xFFFFFF);
+        floor = CountPresses(s, counted, presses, paceMs, warmup);
+        floorOk = s.FloorPresses() == ((before + std::uint32_t(warmup + presses)) & 0xFFFFFF);
     }
     PerPressCount ours;
     bool moved = false;
@@ -536,11 +545,12 @@ int CallgrindRun(Screen& screen, const std::string& dir, const std::string& rand
         if (!s.Open(random64))
             return 1;
         s.PointerAside();
-        ours = CountPresses(s, counted, presses, paceMs);
+        ours = CountPresses(s, counted, presses, paceMs, warmup);
         s.TypeAt(0, 0, "A5");
-        moved = ByteIs(random64, std::uint64_t(presses) * PAGE_STEP, 0xA5, kSlowness);
+        moved = ByteIs(random64, std::uint64_t(warmup + presses) * PAGE_STEP, 0xA5, kSlowness);
     }
-    std::printf("callgrind: %d presses %d ms apart, less a window of the same length without any\n", presses, paceMs);
+    std::printf("callgrind: %d presses %d ms apart after %d Page Downs, less a window of the same length without any\n",
+                presses, paceMs, warmup);
     std::printf("page_down_instructions_per_press %.0f  floor %.0f  ratio %.2f%s%s\n", ours.pageDown, floor.pageDown,
                 ours.pageDown / floor.pageDown, moved ? "" : "  [the view did not move]",
                 floorOk ? "" : "  [the floor missed presses]");
