@@ -7,6 +7,7 @@
 #include "platform/public/CMenu.h"
 #include "platform/public/CodePage.h"
 #include "res/ResourceIds.h"
+#include "view/CScopeGuard.h"
 
 namespace {
 
@@ -58,11 +59,9 @@ int CByteGridDlg::RefreshView()
     // show the offset that typed bytes go to.
     const ULONGLONG shownOffset = m_viewOffset;
     KeepOffsetInsideFile();
-    try {
+    {
+        const CScopeGuard stayShown(GUARD_ON_THROW, [&] { m_viewOffset = shownOffset; });
         ReadPage();
-    } catch (...) {
-        m_viewOffset = shownOffset;
-        throw;
     }
     UpdateRowLabels();
     UpdateCharCells();
