@@ -54,7 +54,7 @@ int CByteGridDlg::RefreshView()
     // Another program may have cut the file short: the page then starts
     // inside it, and the cells past its new end are disabled below. A
     // failing check or read leaves every cell as it was.
-    NoteFindings(CheckFileOnDisk());
+    NoteFindings(CheckFileOnDisk(), FOUND_BY_REFRESH);
     // The offset moves back with the page or not at all: the screen must
     // show the offset that typed bytes go to.
     const ULONGLONG shownOffset = m_viewOffset;

@@ -49,8 +49,7 @@ void CByteGridDlg::OnFileOpen()
     if (CMenu* menu = GetMenu())
         menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_ENABLED);
     m_isOpen = 1;
-    m_untoldFindings = FILE_SAME;
-    m_goneTold = FALSE;
+    ForgetFindings();
     // A file whose first page cannot be read is not shown at all: it goes
     // again, and the window is left as a failed open leaves it. The cells
     // were not touched by the failed refresh.
@@ -75,7 +74,7 @@ int CByteGridDlg::CloseFile()
             menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         SetWindowText(m_baseCaption);
         ClearSelection();
-        m_untoldFindings = FILE_SAME;
+        ForgetFindings();
         RefreshView();
     });
     CloseState();

@@ -86,15 +86,12 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
         // next refresh or write.
         const CScopeGuard showFileByte(GUARD_ON_THROW, [&] {
             if (found != FILE_SAME)
-                NoteFindings(found);
+                NoteFindings(found, FOUND_BY_WRITE);
             ShowFileByte(column, row);
         });
         refused = WriteCellByte(column, row, BYTE(value & 0xFF), &found);
     }
-    NoteFindings(found);
-    // Each byte refused for a file gone from its path is told.
-    if (found & FILE_GONE)
-        m_goneTold = FALSE;
+    NoteFindings(found, FOUND_BY_WRITE);
     if (found & FILE_CUT_SHORT) {
         // The cells past the new end must not stay enabled: the refresh
         // disables them, shows the byte really in this cell and tells.
