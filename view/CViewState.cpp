@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "view/CScopeGuard.h"
+
 CViewState::CViewState() : m_page{}, m_isOpen(FALSE), m_fileLength(0), m_viewOffset(0) {}
 
 BOOL CViewState::OpenForEditing(CFileException* error)
@@ -105,32 +107,26 @@ int CViewState::WriteCellByte(int column, int row, BYTE value, int* found)
 
 void CViewState::CloseState()
 {
-    try {
+    // The descriptor is gone even when close reports an error, so the state
+    // must say that no file is open.
+    const CScopeGuard empty(GUARD_ALWAYS, [this] { EmptyState(); });
+    {
         // A write-back failure that the system reports only now must reach
         // the user; the file is let go all the same.
-        try {
-            m_file.Flush();
-        } catch (...) {
-            m_file.Abort();
-            throw;
-        }
-        m_file.Close();
-    } catch (...) {
-        // The descriptor is gone even when close reports an error, so the
-        // state must say that no file is open.
-        m_isOpen = FALSE;
-        m_fileLength = 0;
-        m_viewOffset = 0;
-        throw;
+        const CScopeGuard letGo(GUARD_ON_THROW, [this] { m_file.Abort(); });
+        m_file.Flush();
     }
-    m_isOpen = FALSE;
-    m_fileLength = 0;
-    m_viewOffset = 0;
+    m_file.Close();
 }
 
 void CViewState::AbortState()
 {
     m_file.Abort();
+    EmptyState();
+}
+
+void CViewState::EmptyState()
+{
     m_isOpen = FALSE;
     m_fileLength = 0;
     m_viewOffset = 0;
