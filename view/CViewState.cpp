@@ -15,18 +15,15 @@ BOOL CViewState::OpenForEditing(CFileException* error)
     if (!m_file.Open(m_path, CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary, failure))
         return FALSE;
     const ULONGLONG previousLength = m_fileLength;
-    try {
-        m_file.Seek(0, CFile::end);
-        m_fileLength = m_file.GetLength();
-        m_file.Seek(0, CFile::begin);
-    } catch (...) {
-        // m_isOpen is still 0 here, so no close would ever release a file
-        // left open now, nor its lock: let it go before passing the
-        // failure up.
+    // m_isOpen is still 0 here, so no close would ever release a file left
+    // open now, nor its lock: a failure lets it go before it is passed up.
+    const CScopeGuard letGo(GUARD_ON_THROW, [&] {
         m_file.Abort();
         m_fileLength = previousLength;
-        throw;
-    }
+    });
+    m_file.Seek(0, CFile::end);
+    m_fileLength = m_file.GetLength();
+    m_file.Seek(0, CFile::begin);
     return TRUE;
 }
 
