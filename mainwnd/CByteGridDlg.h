@@ -73,7 +73,8 @@ public:
 protected:
     void OnMouseMove(UINT flags, CPoint point);
     LRESULT OnCellEditHover(WPARAM wParam, LPARAM lParam);
-    // Writes the typed byte into the file: 0 when written, 1 when ignored.
+    // Writes the typed byte into the file: 0 when written, 1 when ignored
+    // or refused.
     LRESULT OnCellEditChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellLabelHover(WPARAM wParam, LPARAM lParam);
     void OnFileOpen();

@@ -31,7 +31,8 @@ void CByteGridDlg::OnFileOpen()
     CFileException error;
     BOOL opened;
     {
-        // Opened, but not measured: let go again, as a failed open.
+        // Opened but not measured, the file is let go again: the path goes
+        // too, as after a failed open.
         const CScopeGuard forgetPath(GUARD_ON_THROW, [this] { m_path.Empty(); });
         opened = OpenForEditing(&error);
     }

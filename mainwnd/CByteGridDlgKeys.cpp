@@ -16,8 +16,8 @@ BOOL CByteGridDlg::PreTranslateMessage(MSG* msg)
             const CScopeGuard stayPut(GUARD_ON_THROW, [&] { m_viewOffset = offsetBefore; });
             RefreshView();
         }
-        // The dialog manager never sees a key-down: consumed or not, the
-        // key goes on to the focused cell only.
+        // The dialog manager never sees a key-down: a navigation key ends
+        // here, any other goes on to the focused window only.
         return navigationKey;
     }
     return CDialog::PreTranslateMessage(msg);
