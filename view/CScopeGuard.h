@@ -20,7 +20,8 @@ public:
 
     // An action that throws on a normal leave passes its exception on; one
     // that throws while another exception passes ends the program, as C++
-    // cannot pass on two. Actions here only set state and windows.
+    // cannot pass on two. The program's actions only set its own state and
+    // send window messages, whose failures are caught where they are sent.
     ~CScopeGuard() noexcept(false)
     {
         // Counted, not just asked: a guard made while another exception
