@@ -62,7 +62,8 @@ public:
     CString m_baseCaption;
     // What the checks of the open file found and the user has not been
     // told yet (CViewState::DiskFinding bits), and whether the file's
-    // being gone from its path has been told since it was last found there.
+    // being gone from its path has been told (NoteFindings says when it
+    // is told again).
     int m_untoldFindings;
     BOOL m_goneTold;
     int m_encoding;
@@ -72,7 +73,8 @@ public:
 protected:
     void OnMouseMove(UINT flags, CPoint point);
     LRESULT OnCellEditHover(WPARAM wParam, LPARAM lParam);
-    // Writes the typed byte into the file: 0 when written, 1 when ignored.
+    // Writes the typed byte into the file: 0 when written, 1 when ignored
+    // or refused.
     LRESULT OnCellEditChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellLabelHover(WPARAM wParam, LPARAM lParam);
     void OnFileOpen();
@@ -83,10 +85,16 @@ protected:
     void OnHelpAbout();
 
 private:
-    // Keeps what a check of the open file found, for TellFindings.
-    void NoteFindings(int found);
+    // Who looked at the file: a refresh, or a typed byte before its write.
+    enum FindingsOf { FOUND_BY_REFRESH, FOUND_BY_WRITE };
+    // Keeps what a look at the open file found, for TellFindings. The
+    // file's being gone is told once until it is found at its path again,
+    // and for each byte refused because of it.
+    void NoteFindings(int found, FindingsOf finder);
+    // A file just opened or closed has nothing left to tell.
+    void ForgetFindings();
     // A box for each untold finding: the file cut short, or gone from its
-    // path (once until it is found there again, or a write is refused).
+    // path.
     void TellFindings();
     // After a write that failed or was refused: the cell shows the byte
     // that is really in the file, both digits selected.

@@ -7,6 +7,7 @@
 #include "platform/public/CMenu.h"
 #include "platform/public/CodePage.h"
 #include "res/ResourceIds.h"
+#include "view/CScopeGuard.h"
 
 namespace {
 
@@ -53,16 +54,14 @@ int CByteGridDlg::RefreshView()
     // Another program may have cut the file short: the page then starts
     // inside it, and the cells past its new end are disabled below. A
     // failing check or read leaves every cell as it was.
-    NoteFindings(CheckFileOnDisk());
+    NoteFindings(CheckFileOnDisk(), FOUND_BY_REFRESH);
     // The offset moves back with the page or not at all: the screen must
     // show the offset that typed bytes go to.
     const ULONGLONG shownOffset = m_viewOffset;
     KeepOffsetInsideFile();
-    try {
+    {
+        const CScopeGuard stayShown(GUARD_ON_THROW, [&] { m_viewOffset = shownOffset; });
         ReadPage();
-    } catch (...) {
-        m_viewOffset = shownOffset;
-        throw;
     }
     UpdateRowLabels();
     UpdateCharCells();

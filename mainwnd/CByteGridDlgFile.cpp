@@ -1,11 +1,10 @@
 // The file commands and the end of the window's life: an open file is
 // always closed, and the view emptied, before the window goes.
-#include <optional>
-
 #include "mainwnd/CByteGridDlg.h"
 #include "platform/public/CFileDialog.h"
 #include "platform/public/CMenu.h"
 #include "res/ResourceIds.h"
+#include "view/CScopeGuard.h"
 
 void CByteGridDlg::OnFileOpen()
 {
@@ -31,12 +30,11 @@ void CByteGridDlg::OnFileOpen()
 
     CFileException error;
     BOOL opened;
-    try {
+    {
+        // Opened but not measured, the file is let go again: the path goes
+        // too, as after a failed open.
+        const CScopeGuard forgetPath(GUARD_ON_THROW, [this] { m_path.Empty(); });
         opened = OpenForEditing(&error);
-    } catch (...) {
-        // Opened, but not measured: let go again, as a failed open.
-        m_path.Empty();
-        throw;
     }
     if (!opened) {
         m_path.Empty();
@@ -52,21 +50,18 @@ void CByteGridDlg::OnFileOpen()
     if (CMenu* menu = GetMenu())
         menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_ENABLED);
     m_isOpen = 1;
-    m_untoldFindings = FILE_SAME;
-    m_goneTold = FALSE;
-    try {
-        RefreshView();
-    } catch (...) {
-        // A file whose first page cannot be read is not shown at all: it
-        // goes again, and the window is left as a failed open leaves it.
-        // The cells were not touched by the failed refresh.
+    ForgetFindings();
+    // A file whose first page cannot be read is not shown at all: it goes
+    // again, and the window is left as a failed open leaves it. The cells
+    // were not touched by the failed refresh.
+    const CScopeGuard unopen(GUARD_ON_THROW, [this] {
         AbortState();
         m_path.Empty();
         if (CMenu* menu = GetMenu())
             menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         SetWindowText(m_baseCaption);
-        throw;
-    }
+    });
+    RefreshView();
 }
 
 int CByteGridDlg::CloseFile()
@@ -75,20 +70,15 @@ int CByteGridDlg::CloseFile()
         return 1;
     // A failing close still leaves no file open: the window says so before
     // the failure is reported.
-    std::optional<CFileException> failure;
-    try {
-        CloseState();
-    } catch (const CFileException& e) {
-        failure = e;
-    }
-    if (CMenu* menu = GetMenu())
-        menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-    SetWindowText(m_baseCaption);
-    ClearSelection();
-    m_untoldFindings = FILE_SAME;
-    RefreshView();
-    if (failure)
-        throw *failure;
+    const CScopeGuard showClosed(GUARD_ALWAYS, [this] {
+        if (CMenu* menu = GetMenu())
+            menu->EnableMenuItem(ID_FILE_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        SetWindowText(m_baseCaption);
+        ClearSelection();
+        ForgetFindings();
+        RefreshView();
+    });
+    CloseState();
     return 0;
 }
 
@@ -106,12 +96,8 @@ BOOL CByteGridDlg::DestroyWindow()
     if (m_isOpen) {
         // A failing close must not keep the window alive: it goes first,
         // then the failure is passed on to be reported.
-        try {
-            CloseFile();
-        } catch (...) {
-            CDialog::DestroyWindow();
-            throw;
-        }
+        const CScopeGuard destroy(GUARD_ON_THROW, [this] { CDialog::DestroyWindow(); });
+        CloseFile();
     }
     return CDialog::DestroyWindow();
 }

@@ -3,11 +3,19 @@
 // name, or a write into it failed.
 #include "mainwnd/CByteGridDlg.h"
 
-void CByteGridDlg::NoteFindings(int found)
+void CByteGridDlg::NoteFindings(int found, FindingsOf finder)
 {
     m_untoldFindings |= found;
-    if (!(found & FILE_GONE))
+    // Each byte refused because the file is gone is told; a refresh tells
+    // it once until the file is back at its path.
+    if (!(found & FILE_GONE) || finder == FOUND_BY_WRITE)
         m_goneTold = FALSE;
+}
+
+void CByteGridDlg::ForgetFindings()
+{
+    m_untoldFindings = FILE_SAME;
+    m_goneTold = FALSE;
 }
 
 void CByteGridDlg::TellFindings()

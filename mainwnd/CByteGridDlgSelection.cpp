@@ -3,6 +3,7 @@
 #include "controls/CellMessages.h"
 #include "mainwnd/CByteGridDlg.h"
 #include "mainwnd/CellColors.h"
+#include "view/CScopeGuard.h"
 
 int g_selCol = 0;
 int g_selRow = 0;
@@ -79,30 +80,23 @@ LRESULT CByteGridDlg::OnCellEditChanged(WPARAM wParam, LPARAM)
     // the next one.
     int found = FILE_SAME;
     int refused;
-    try {
-        refused = WriteCellByte(column, row, BYTE(value & 0xFF), &found);
-    } catch (...) {
+    {
         // The typed digit is not in the file; the box follows. A file found
         // cut short by the look before the write is still told, at the
         // next refresh or write.
-        if (found != FILE_SAME)
-            NoteFindings(found);
-        ShowFileByte(column, row);
-        throw;
+        const CScopeGuard showFileByte(GUARD_ON_THROW, [&] {
+            if (found != FILE_SAME)
+                NoteFindings(found, FOUND_BY_WRITE);
+            ShowFileByte(column, row);
+        });
+        refused = WriteCellByte(column, row, BYTE(value & 0xFF), &found);
     }
-    NoteFindings(found);
-    // Each byte refused for a file gone from its path is told.
-    if (found & FILE_GONE)
-        m_goneTold = FALSE;
+    NoteFindings(found, FOUND_BY_WRITE);
     if (found & FILE_CUT_SHORT) {
         // The cells past the new end must not stay enabled: the refresh
         // disables them, shows the byte really in this cell and tells.
-        try {
-            RefreshView();
-        } catch (...) {
-            ShowFileByte(column, row);
-            throw;
-        }
+        const CScopeGuard showFileByte(GUARD_ON_THROW, [&] { ShowFileByte(column, row); });
+        RefreshView();
     } else if (refused) {
         ShowFileByte(column, row);
     }

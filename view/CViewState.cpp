@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "view/CScopeGuard.h"
+
 CViewState::CViewState() : m_page{}, m_isOpen(FALSE), m_fileLength(0), m_viewOffset(0) {}
 
 BOOL CViewState::OpenForEditing(CFileException* error)
@@ -13,18 +15,15 @@ BOOL CViewState::OpenForEditing(CFileException* error)
     if (!m_file.Open(m_path, CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary, failure))
         return FALSE;
     const ULONGLONG previousLength = m_fileLength;
-    try {
-        m_file.Seek(0, CFile::end);
-        m_fileLength = m_file.GetLength();
-        m_file.Seek(0, CFile::begin);
-    } catch (...) {
-        // m_isOpen is still 0 here, so no close would ever release a file
-        // left open now, nor its lock: let it go before passing the
-        // failure up.
+    // m_isOpen is still 0 here, so no close would ever release a file left
+    // open now, nor its lock: a failure lets it go before it is passed up.
+    const CScopeGuard letGo(GUARD_ON_THROW, [&] {
         m_file.Abort();
         m_fileLength = previousLength;
-        throw;
-    }
+    });
+    m_file.Seek(0, CFile::end);
+    m_fileLength = m_file.GetLength();
+    m_file.Seek(0, CFile::begin);
     return TRUE;
 }
 
@@ -105,32 +104,26 @@ int CViewState::WriteCellByte(int column, int row, BYTE value, int* found)
 
 void CViewState::CloseState()
 {
-    try {
+    // The descriptor is gone even when close reports an error, so the state
+    // must say that no file is open.
+    const CScopeGuard empty(GUARD_ALWAYS, [this] { EmptyState(); });
+    {
         // A write-back failure that the system reports only now must reach
         // the user; the file is let go all the same.
-        try {
-            m_file.Flush();
-        } catch (...) {
-            m_file.Abort();
-            throw;
-        }
-        m_file.Close();
-    } catch (...) {
-        // The descriptor is gone even when close reports an error, so the
-        // state must say that no file is open.
-        m_isOpen = FALSE;
-        m_fileLength = 0;
-        m_viewOffset = 0;
-        throw;
+        const CScopeGuard letGo(GUARD_ON_THROW, [this] { m_file.Abort(); });
+        m_file.Flush();
     }
-    m_isOpen = FALSE;
-    m_fileLength = 0;
-    m_viewOffset = 0;
+    m_file.Close();
 }
 
 void CViewState::AbortState()
 {
     m_file.Abort();
+    EmptyState();
+}
+
+void CViewState::EmptyState()
+{
     m_isOpen = FALSE;
     m_fileLength = 0;
     m_viewOffset = 0;

@@ -68,4 +68,9 @@ public:
     CString m_path;
     ULONGLONG m_fileLength;
     ULONGLONG m_viewOffset;
+
+private:
+    // No file open, its length 0 and the view at its start; the page is
+    // left as it is until the next read.
+    void EmptyState();
 };

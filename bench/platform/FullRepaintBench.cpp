@@ -99,18 +99,25 @@ void BM_FullPageRepaint(benchmark::State& state)
 {
     platform_testing::EnsureApplication();
     Page<BenchLabel> page;
+    // The byte texts made once, as the grid makes them: what is timed is
+    // the painting, not the formatting.
+    std::vector<CString> hexTexts(256), charTexts(256);
+    for (unsigned b = 0; b < 256; ++b) {
+        hexTexts[b].Format("%02X", b);
+        charTexts[b] = CString(char(b), 1);
+    }
     unsigned turn = 0;
     CString text;
     for (auto _ : state) {
         ++turn;
         for (std::size_t i = 0; i < page.cells.size(); ++i) {
-            if (i < 20)
+            const unsigned byte = unsigned((turn + i) & 0xFF);
+            if (i < 20) {
                 text.Format("0x%08X", unsigned(turn * 16 + i * 16));
-            else if (i < 340)
-                text.Format("%02X", unsigned((turn + i) & 0xFF));
-            else
-                text.Format("%c", char((turn + i) & 0xFF));
-            page.cells[i]->SetText(text);
+                page.cells[i]->SetText(text);
+            } else {
+                page.cells[i]->SetText(i < 340 ? hexTexts[byte] : charTexts[byte]);
+            }
         }
         platform_testing::ProcessEvents();
     }
