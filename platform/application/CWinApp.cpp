@@ -1,19 +1,15 @@
-// The application object, the entry point and the icons of the resources.
+// The application object and the entry point.
 #include "platform/public/CWinApp.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QIcon>
-#include <QPixmap>
 #include <QSettings>
 
 #include <malloc.h>
 
 #include <cstring>
-#include <map>
-#include <unordered_map>
 
 #include "platform/application/Endings.h"
 #include "platform/public/CWnd.h"
@@ -26,18 +22,6 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-struct IconData {
-    const IconTemplate* source = nullptr;
-    bool built = false;
-    QIcon icon;
-};
-
-std::unordered_map<HICON, IconData*>& Icons()
-{
-    static auto* icons = new std::unordered_map<HICON, IconData*>;
-    return *icons;
-}
-
 QWidget* MainWindowWidget()
 {
     CWnd* main = AfxGetMainWnd();
@@ -45,23 +29,6 @@ QWidget* MainWindowWidget()
 }
 
 }  // namespace
-
-QIcon platform_internal::IconOf(HICON icon)
-{
-    auto it = Icons().find(icon);
-    if (it == Icons().end())
-        return QIcon();
-    IconData* d = it->second;
-    if (!d->built && d->source) {
-        for (const IconImage& image : d->source->images) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(image.png, uint(image.pngLength), "PNG"))
-                d->icon.addPixmap(pixmap);
-        }
-        d->built = true;
-    }
-    return d->icon;
-}
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_HELP, OnHelp)
@@ -85,22 +52,7 @@ int CWinApp::ExitInstance() { return 0; }
 
 void CWinApp::SetRegistryKey(LPCTSTR registryKey) { m_pszRegistryKey = registryKey; }
 
-HICON CWinApp::LoadIcon(UINT id) const
-{
-    // One handle per resource: the icon is shared, never destroyed.
-    static std::map<UINT, HICON> loaded;
-    if (auto it = loaded.find(id); it != loaded.end())
-        return it->second;
-    const IconTemplate* t = AfxFindIconTemplate(id);
-    if (!t)
-        return nullptr;
-    auto* d = new IconData;
-    d->source = t;
-    HICON h = reinterpret_cast<HICON>(std::uintptr_t(0x40000) + 4 * (Icons().size() + 1));
-    Icons()[h] = d;
-    loaded[id] = h;
-    return h;
-}
+HICON CWinApp::LoadIcon(UINT id) const { return LoadIconResource(id); }
 
 // There is no help content to show.
 void CWinApp::OnHelp() {}

@@ -151,7 +151,8 @@ void EnterMenuMode(HWND top);
 // The toolkit action of a command item (tests); null when there is none.
 QAction* ActionOf(HMENU menu, UINT commandId);
 
-// ---- Icons (CWinApp.cpp)
+// ---- Icons.cpp
+HICON LoadIconResource(UINT id);
 QIcon IconOf(HICON icon);
 
 // ---- CFont.cpp
