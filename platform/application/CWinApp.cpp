@@ -14,19 +14,12 @@
 #include "platform/application/Endings.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/Layer.h"
-#include "platform/dialogs/ModalBoxes.h"
 
 using namespace platform_internal;
 
 namespace {
 
 CWinApp* g_app = nullptr;
-
-QWidget* MainWindowWidget()
-{
-    CWnd* main = AfxGetMainWnd();
-    return main && main->m_hWnd ? TopWidget(RootOf(Record(main->m_hWnd))) : nullptr;
-}
 
 }  // namespace
 
@@ -37,7 +30,7 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName)
 {
     g_app = this;
-    g_mainWindowWidget = &MainWindowWidget;
+    SetMainWindowLookup(&AfxGetMainWnd);
 }
 
 CWinApp::~CWinApp()
@@ -70,7 +63,6 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     // cost a few hundred kilobytes that way. Our threads allocate little, so
     // sharing costs nothing noticeable. Before the toolkit starts any thread.
     mallopt(M_ARENA_MAX, 1);
-    g_mainWindowWidget = &MainWindowWidget;
     // The program reads no command line: the toolkit sees only the name.
     static char fallbackName[] = "varnel";
     static char* args[] = {argc > 0 && argv && argv[0] ? argv[0] : fallbackName, nullptr};

@@ -104,7 +104,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileNa
 
 std::intptr_t CFileDialog::DoModal()
 {
-    CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
+    CWnd* owner = m_parent ? m_parent : MainWindow();
     // The owner takes no input while the dialog runs, and has its focus
     // back afterwards.
     ModalOwner modal(owner ? owner->m_hWnd : nullptr);

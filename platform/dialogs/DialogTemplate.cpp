@@ -44,7 +44,7 @@ BOOL CDialog::CreateFromTemplate()
     HWND owner = nullptr;
     if (m_pParentWnd && Record(m_pParentWnd->m_hWnd))
         owner = m_pParentWnd->m_hWnd;
-    else if (CWnd* main = AfxGetMainWnd(); main && main != this && Record(main->m_hWnd))
+    else if (CWnd* main = MainWindow(); main && main != this && Record(main->m_hWnd))
         owner = main->m_hWnd;
     if (owner)
         owner = RootOf(Record(owner))->handle;

@@ -136,12 +136,10 @@ void WrapLongText(QMessageBox& box, const QString& text, const QWidget* owner)
 
 }  // namespace
 
-QWidget* (*platform_internal::g_mainWindowWidget)() = nullptr;
-
 int platform_internal::ShowMessageBox(HWND ownerWindow, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     if (!ownerWindow) {
-        CWnd* main = AfxGetMainWnd();
+        CWnd* main = MainWindow();
         ownerWindow = main ? main->m_hWnd : nullptr;
     }
     const ModalOwner modal(ownerWindow);
@@ -208,6 +206,14 @@ int platform_internal::ShowMessageBox(HWND ownerWindow, LPCTSTR text, LPCTSTR ca
         answer = IDCANCEL;
     delete guard.data();
     return answer;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
+{
+    CWinApp* app = AfxGetApp();
+    if (!caption)
+        caption = app && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName.GetString() : "Varnel";
+    return platform_internal::ShowMessageBox(m_hWnd, text, caption, type);
 }
 
 int AfxMessageBox(LPCTSTR text, UINT type)

@@ -56,9 +56,3 @@ private:
 };
 
 }  // namespace platform_internal
-
-namespace platform_internal {
-// The toolkit widget of the application's main window, for owning the
-// boxes that have no window of their own; the window system sets it.
-extern QWidget* (*g_mainWindowWidget)();
-}  // namespace platform_internal

@@ -112,7 +112,13 @@ long TopLastFlushArea(WindowRecord* top);
 // Gives a top-level window the keyboard again after a modal window owned
 // by it has gone: without a window manager nothing else does.
 void ReactivateTopLevel(HWND hwnd);
-// The toolkit widget that owns boxes shown for a window (its top-level).
+// The application's main window (null when there is none): it owns the
+// boxes and dialogs that have no window of their own. The application
+// object says where it keeps it.
+void SetMainWindowLookup(CWnd* (*lookup)());
+CWnd* MainWindow();
+// The toolkit widget that owns boxes shown for a window: its top-level
+// window's, else the main window's.
 QWidget* OwnerWidgetOf(HWND hwnd);
 
 // ---- InputRouting.cpp
