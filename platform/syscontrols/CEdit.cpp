@@ -406,7 +406,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 struct EditClassRegistrar {
-    EditClassRegistrar() { platform_internal::RegisterWindowClass(WC_EDIT, &EditProc, true); }
+    EditClassRegistrar() { platform_internal::RegisterWindowClass(WC_EDIT, &EditProc, platform_internal::kClassDoubleClicks); }
 };
 const EditClassRegistrar s_editClass;
 

@@ -21,7 +21,7 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
     WindowRecord* rec = NewRecord();
     const HWND hwnd = rec->handle;
     rec->proc = proc;
-    rec->dialogClass = proc == &DialogWindowProc;
+    rec->dialogClass = IsDialogClass(proc);
     rec->style = style & ~WS_VISIBLE;
     rec->exStyle = exStyle;
     rec->id = id;

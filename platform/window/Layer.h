@@ -53,9 +53,11 @@ bool EnableHandle(HWND hwnd, bool enable);
 // rect: the new outer rectangle, as CWnd::MoveWindow takes it.
 void MoveHandle(HWND hwnd, const RECT& rect, bool repaint);
 
-// ---- Built-in window classes.
+// ---- The window classes of syscontrols/ and dialogs/.
 LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog class, used by dialogs made from templates.
+extern const char* const kDialogClass;
 
 // ---- Painting.cpp
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase);

@@ -14,12 +14,16 @@ namespace platform_internal {
 
 using ClassProc = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// What a class asks of the window system. A class that wants double
+// clicks gets WM_LBUTTONDBLCLK for the second press of one; others get a
+// second WM_LBUTTONDOWN. The dialog class's windows are the dialogs.
+enum : unsigned { kClassDoubleClicks = 1, kClassDialog = 2 };
 // Registers (or replaces) the default procedure of a window class by name.
-// Safe to call during static initialisation.
-// A class that wants double clicks gets WM_LBUTTONDBLCLK for the second
-// press of one; others get a second WM_LBUTTONDOWN.
-void RegisterWindowClass(const char* className, ClassProc proc, bool doubleClicks = false);
+// Safe to call during static initialisation: the folder that holds the
+// procedure registers it so.
+void RegisterWindowClass(const char* className, ClassProc proc, unsigned flags = 0);
 bool ClassWantsDoubleClicks(ClassProc proc);
+bool IsDialogClass(ClassProc proc);
 
 // The generic default procedure: keeps the window text (WM_SETTEXT,
 // WM_GETTEXT, WM_GETTEXTLENGTH), the font (WM_SETFONT, WM_GETFONT),
