@@ -63,7 +63,7 @@ QAccessibleInterface* AccessibleOf(HWND hwnd)
     auto* iface = new AccessibleWindow(hwnd);
     objects[hwnd] = QAccessible::registerAccessibleInterface(iface);
     // From now on a window that goes must take its object along.
-    g_accessibilityHooked = true;
+    HearChanges();
     return iface;
 }
 

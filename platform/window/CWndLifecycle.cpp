@@ -11,6 +11,9 @@ using namespace platform_internal;
 
 namespace platform_internal {
 
+void (*g_accessListener)(AccessChange change, HWND hwnd) = nullptr;
+void (*g_topLevelCreatedHook)() = nullptr;
+
 HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
                         const RECT& rect, HWND parent, UINT id, HMENU menu)
 {
@@ -32,7 +35,8 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
     } else {
         rec->owner = parentRec ? RootOf(parentRec)->handle : nullptr;
         AddTopLevel(hwnd);
-        InstallAccessibility();
+        if (g_topLevelCreatedHook)
+            g_topLevelCreatedHook();
         CreateTopLevel(rec);
         if (menu) {
             rec->menu = menu;

@@ -193,21 +193,22 @@ bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* ou
 void NoteResidentPagesBeforeDialog();
 void ReleaseDialogLeftovers();
 
-// ---- accessibility/: what assistive technology is told about the windows.
+// ---- CWndLifecycle.cpp: what assistive technology is told about the windows.
 
 // A change of the window system that a reader may need to hear about.
 enum class AccessChange { Created, Destroyed, Shown, Hidden, Focused, TextChanged, EnabledChanged };
-// True once a reader listens or accessible objects have been handed out.
-// While it is false a change costs this one test and builds nothing.
-extern bool g_accessibilityHooked;
-void AccessibilityChanged(AccessChange change, HWND hwnd);
+// Who hears the changes: set by accessibility/ once a reader listens or
+// accessible objects have been handed out, null before. While it is null
+// a change costs this one test and builds nothing.
+extern void (*g_accessListener)(AccessChange change, HWND hwnd);
 inline void NotifyAccessibility(AccessChange change, HWND hwnd)
 {
-    if (g_accessibilityHooked)
-        AccessibilityChanged(change, hwnd);
+    if (g_accessListener)
+        g_accessListener(change, hwnd);
 }
-// Installs the layer's factory of accessible objects; once is enough.
-void InstallAccessibility();
+// Called as each top-level window is made, the toolkit's application
+// running: accessibility/ installs its factory of accessible objects then.
+extern void (*g_topLevelCreatedHook)();
 
 // ---- CEdit.cpp, for readers: an edit window's anchor and caret (byte
 // positions), and the client rectangle of the character that starts at
