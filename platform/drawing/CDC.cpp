@@ -482,16 +482,3 @@ QPainter* platform_internal::PainterOf(CDC* dc)
     StopDeferring(*dc);
     return dc->m_pPainter;
 }
-
-CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
-{
-    WindowRecord* rec = Record(wnd ? wnd->m_hWnd : nullptr);
-    if (rec)
-        m_begun = BeginWindowPaint(rec, *this);
-}
-
-CPaintDC::~CPaintDC()
-{
-    if (m_begun)
-        EndPaint(nullptr, *this);
-}
