@@ -5,7 +5,7 @@
 #include <QAccessible>
 #include <QWidget>
 
-#include "platform/accessibility/Accessible.h"
+#include "platform/accessibility/Accessibility.h"
 #include "platform/accessibility/AccessibleTopLevel.h"
 #include "platform/accessibility/AccessibleWindow.h"
 

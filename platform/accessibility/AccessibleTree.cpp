@@ -6,7 +6,7 @@
 
 #include <unordered_map>
 
-#include "platform/accessibility/Accessible.h"
+#include "platform/accessibility/Accessibility.h"
 #include "platform/accessibility/AccessibleWindow.h"
 #include "platform/public/CodePage.h"
 #include "platform/public/CWnd.h"

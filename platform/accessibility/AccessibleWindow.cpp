@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/accessibility/Accessible.h"
+#include "platform/accessibility/Accessibility.h"
 #include "platform/public/CodePage.h"
 
 namespace platform_internal {

@@ -13,7 +13,7 @@
 
 #include "platform/application/Endings.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/public/CWinApp.h"
-#include "platform/dialogs/ModalBoxes.h"
-#include "platform/window/Layer.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 

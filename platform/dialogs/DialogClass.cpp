@@ -1,7 +1,7 @@
 // The dialog class, whose windows the dialogs made from templates are.
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

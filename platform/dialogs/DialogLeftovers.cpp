@@ -24,7 +24,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

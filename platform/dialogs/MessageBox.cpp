@@ -19,9 +19,9 @@
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/testing/Seam.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/public/CFont.h"
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 

@@ -13,7 +13,7 @@
 #include "platform/public/CDC.h"
 #include "platform/public/CodePage.h"
 #include "platform/syscontrols/EditPainting.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowClass.h"
 
 using platform_internal::EditLayout;

@@ -3,7 +3,7 @@
 #include "platform/public/CDC.h"
 #include "platform/public/CFont.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/public/CFont.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 

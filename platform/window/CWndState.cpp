@@ -6,7 +6,7 @@
 #include "platform/public/CMenu.h"
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 

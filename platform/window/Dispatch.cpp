@@ -11,7 +11,7 @@
 
 #include "platform/public/CException.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "platform/public/Resources.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

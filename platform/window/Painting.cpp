@@ -15,7 +15,7 @@
 #include "platform/drawing/SurfaceBits.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -1,6 +1,6 @@
 #include "platform/window/WindowRecord.h"
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cctype>

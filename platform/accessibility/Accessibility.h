@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QString>
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 class QAccessibleEvent;
 class QAccessibleInterface;
