@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/accessibility/Accessibility.h"
+#include "platform/syscontrols/SysControls.h"
 #include "platform/public/CodePage.h"
 
 namespace platform_internal {

@@ -1,11 +1,14 @@
 // The dialog class, whose windows the dialogs made from templates are.
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/window/Window.h"
 
 namespace platform_internal {
 
 const char* const kDialogClass = "#32770";
+
+namespace {
 
 // The dialog class: the face colour as background; closing is Cancel.
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -27,8 +30,6 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultWindowProc(hwnd, message, wParam, lParam);
     }
 }
-
-namespace {
 
 struct DialogClassRegistrar {
     DialogClassRegistrar() { RegisterWindowClass(kDialogClass, &DialogWindowProc, kClassDialog); }

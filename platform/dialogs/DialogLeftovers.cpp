@@ -24,6 +24,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/window/Window.h"
 
 namespace platform_internal {

@@ -6,6 +6,7 @@
 #include "platform/public/CFont.h"
 #include "platform/public/CWinApp.h"
 #include "platform/public/Resources.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/window/Window.h"
 
 using namespace platform_internal;

@@ -12,9 +12,8 @@
 #include "platform/drawing/DeferredPaint.h"
 #include "platform/drawing/GlyphPictures.h"
 #include "platform/public/CFont.h"
-#include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
-#include "platform/window/Window.h"
+#include "platform/drawing/Drawing.h"
 
 using namespace platform_internal;
 

@@ -13,8 +13,8 @@
 #include "platform/public/CDC.h"
 #include "platform/public/CodePage.h"
 #include "platform/syscontrols/EditPainting.h"
+#include "platform/syscontrols/SysControls.h"
 #include "platform/window/Window.h"
-#include "platform/window/WindowClass.h"
 
 using platform_internal::EditLayout;
 using platform_internal::EditModel;

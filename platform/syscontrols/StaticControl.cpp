@@ -7,6 +7,8 @@
 
 namespace platform_internal {
 
+namespace {
+
 LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowRecord* rec = Record(hwnd);
@@ -46,8 +48,6 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultWindowProc(hwnd, message, wParam, lParam);
     }
 }
-
-namespace {
 
 struct StaticClassRegistrar {
     StaticClassRegistrar() { RegisterWindowClass(WC_STATIC, &StaticWindowProc); }

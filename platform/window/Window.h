@@ -1,5 +1,6 @@
-// Layer-internal: how the parts of the window system call each other.
-// Toolkit types appear only as forward declarations.
+// The window system's header for the other folders of the layer (and its
+// own parts): window records, dispatch, painting, top-level surfaces, input,
+// timers, menus and icons. Toolkit types appear only as forward declarations.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,10 @@
 #include "platform/window/WindowRecord.h"
 
 class CDC;
-class CFont;
 class QAction;
-class QFont;
-class QFontMetrics;
-class QGlyphRun;
-class QString;
 class QIcon;
 class QImage;
 class QPainter;
-class QRawFont;
 class QWidget;
 
 namespace platform_internal {
@@ -52,12 +47,6 @@ bool ShowHandle(HWND hwnd, bool show);
 bool EnableHandle(HWND hwnd, bool enable);
 // rect: the new outer rectangle, as CWnd::MoveWindow takes it.
 void MoveHandle(HWND hwnd, const RECT& rect, bool repaint);
-
-// ---- The window classes of syscontrols/ and dialogs/.
-LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The dialog class, used by dialogs made from templates.
-extern const char* const kDialogClass;
 
 // ---- Painting.cpp
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase);
@@ -125,8 +114,9 @@ QWidget* OwnerWidgetOf(HWND hwnd);
 
 // ---- InputRouting.cpp
 void RouteMouse(HWND top, UINT message, int x, int y, UINT keyFlags);
-// A key of a top-level window; returns true when the key-down was not
-// consumed (so its text is translated into characters).
+// A key of a top-level window, to its focus window (else the top-level
+// window): the key message, then, for a key-down that was not consumed,
+// its text as characters.
 void RouteKey(HWND top, bool down, UINT vk, bool autoRepeat, const std::u32string& text, UINT modifiers);
 void SetModifierState(UINT modifiers);  // MK_SHIFT, MK_CONTROL, ALT bit
 HWND FocusWindow();
@@ -163,36 +153,6 @@ QAction* ActionOf(HMENU menu, UINT commandId);
 HICON LoadIconResource(UINT id);
 QIcon IconOf(HICON icon);
 
-// ---- CFont.cpp
-CFont* StockFont();
-// The toolkit font of a handle (the stock font for an unknown one), with
-// its metrics, resolved once per font.
-struct FontLine {
-    int ascent;
-    int descent;
-};
-const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line = nullptr);
-// The glyphs of a single-line text in the font's own face, placed one after
-// another from 0 on the baseline; false when the face lacks a character.
-bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
-// The same for a line of ASCII bytes with control characters drawn as
-// blanks, without the toolkit's containers; false where it cannot tell.
-struct SimpleGlyphs {
-    static constexpr int kMax = 32;
-    const QRawFont* raw = nullptr;
-    int count = 0;
-    int width = 0;
-    std::uint32_t index[kMax];
-    double x[kMax];  // logical pixels from 0 on the baseline
-};
-bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out);
-
-// ---- DialogLeftovers.cpp
-// Notes what is resident before a toolkit dialog, and gives back, shortly
-// after it has gone, what it left behind.
-void NoteResidentPagesBeforeDialog();
-void ReleaseDialogLeftovers();
-
 // ---- CWndLifecycle.cpp: what assistive technology is told about the windows.
 
 // A change of the window system that a reader may need to hear about.
@@ -209,16 +169,5 @@ inline void NotifyAccessibility(AccessChange change, HWND hwnd)
 // Called as each top-level window is made, the toolkit's application
 // running: accessibility/ installs its factory of accessible objects then.
 extern void (*g_topLevelCreatedHook)();
-
-// ---- CEdit.cpp, for readers: an edit window's anchor and caret (byte
-// positions), and the client rectangle of the character that starts at
-// pos; false when hwnd is no live edit.
-bool EditSelectionOf(HWND hwnd, int* anchor, int* caret);
-bool EditCharacterBox(HWND hwnd, int pos, RECT* clientBox);
-
-// ---- DialogTemplate.cpp
-// Dialog units to pixels with the fixed base units 6 x 13.
-int DialogUnitsToPixelsX(int du);
-int DialogUnitsToPixelsY(int du);
 
 }  // namespace platform_internal

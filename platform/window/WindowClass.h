@@ -1,14 +1,10 @@
-// Layer-internal: window classes and what a class procedure may use.
+// Window classes and the default procedure a class procedure passes on to.
 // The window system owns the window records; a class (the generic child,
 // STATIC, EDIT, the dialog class) supplies the default procedure that
 // CWnd::DefWindowProc reaches.
 #pragma once
 
 #include "platform/public/WinTypes.h"
-
-class CDC;
-class QFont;
-class QPainter;
 
 namespace platform_internal {
 
@@ -32,12 +28,5 @@ bool IsDialogClass(ClassProc proc);
 // answers everything else with 0. Class procedures pass on to it what
 // they do not handle themselves.
 LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The painter of a device context, translated to the window's client
-// origin and clipped to its client rectangle; null when it has none.
-QPainter* PainterOf(CDC* dc);
-
-// The toolkit font of a font handle; the toolkit's default font for null.
-QFont FontOf(HFONT font);
 
 }  // namespace platform_internal
