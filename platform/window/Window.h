@@ -21,8 +21,9 @@ namespace platform_internal {
 // ---- Dispatch.cpp: the one road into a window procedure.
 
 // Calls the window's procedure (its CWnd's WindowProc, else its class
-// procedure). A CException that a handler lets out is reported with
-// ReportError here and the call answers 0: nothing throws past it.
+// procedure). What a handler lets out is reported here (a CException with
+// its ReportError, anything else with the generic box) and the call
+// answers 0: nothing throws past it.
 LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs work that enters the layer from the toolkit, catching as above.
 void RunGuarded(const std::function<void()>& work);

@@ -22,11 +22,13 @@ bool ClassWantsDoubleClicks(ClassProc proc);
 bool IsDialogClass(ClassProc proc);
 
 // The generic default procedure: keeps the window text (WM_SETTEXT,
-// WM_GETTEXT, WM_GETTEXTLENGTH), the font (WM_SETFONT, WM_GETFONT),
-// begins and ends a paint on WM_PAINT (so the erase comes, and the update
-// is validated), erases nothing on WM_ERASEBKGND (returns 0), and
-// answers everything else with 0. Class procedures pass on to it what
-// they do not handle themselves.
+// WM_GETTEXT, WM_GETTEXTLENGTH), the font (WM_SETFONT, WM_GETFONT) and
+// the icons (WM_SETICON), begins and ends a paint on WM_PAINT (so the
+// erase comes, and the update is validated), erases nothing on
+// WM_ERASEBKGND (returns 0), turns F10 into the menu mode and Alt+F4 into
+// SC_CLOSE, closes the window on SC_CLOSE and WM_CLOSE, and answers
+// everything else with 0. Class procedures pass on to it what they do not
+// handle themselves.
 LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform_internal
