@@ -5,17 +5,18 @@
 #include <QAccessible>
 #include <QWidget>
 
-#include "platform/accessibility/Accessible.h"
+#include "platform/accessibility/Accessibility.h"
 #include "platform/accessibility/AccessibleTopLevel.h"
 #include "platform/accessibility/AccessibleWindow.h"
 
 namespace platform_internal {
 
-bool g_accessibilityHooked = false;
-
 namespace {
 
-void UpdateHooked() { g_accessibilityHooked = QAccessible::isActive() || HasAccessibleObjects(); }
+void UpdateHooked()
+{
+    g_accessListener = QAccessible::isActive() || HasAccessibleObjects() ? &AccessibilityChanged : nullptr;
+}
 
 class ActivationWatch : public QAccessible::ActivationObserver {
 public:
@@ -89,6 +90,8 @@ void AnnounceText(HWND hwnd)
 
 }  // namespace
 
+void HearChanges() { g_accessListener = &AccessibilityChanged; }
+
 void InstallAccessibility()
 {
     static bool installed = false;
@@ -146,5 +149,14 @@ void AccessibilityChanged(AccessChange change, HWND hwnd)
         break;
     }
 }
+
+namespace {
+
+struct AccessibilityRegistrar {
+    AccessibilityRegistrar() { g_topLevelCreatedHook = &InstallAccessibility; }
+};
+const AccessibilityRegistrar s_accessibility;
+
+}  // namespace
 
 }  // namespace platform_internal

@@ -1,6 +1,6 @@
 #include "platform/accessibility/AccessibleTopLevel.h"
 
-#include "platform/accessibility/Accessible.h"
+#include "platform/accessibility/Accessibility.h"
 #include "platform/accessibility/AccessibleWindow.h"
 
 namespace platform_internal {

@@ -6,7 +6,7 @@
 
 #include <unordered_map>
 
-#include "platform/accessibility/Accessible.h"
+#include "platform/accessibility/Accessibility.h"
 #include "platform/accessibility/AccessibleWindow.h"
 #include "platform/public/CodePage.h"
 #include "platform/public/CWnd.h"
@@ -63,7 +63,7 @@ QAccessibleInterface* AccessibleOf(HWND hwnd)
     auto* iface = new AccessibleWindow(hwnd);
     objects[hwnd] = QAccessible::registerAccessibleInterface(iface);
     // From now on a window that goes must take its object along.
-    g_accessibilityHooked = true;
+    HearChanges();
     return iface;
 }
 

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/accessibility/Accessible.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/syscontrols/SysControls.h"
 #include "platform/public/CodePage.h"
 
 namespace platform_internal {

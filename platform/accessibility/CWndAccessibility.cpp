@@ -1,6 +1,6 @@
 // CWnd: what assistive technology reads besides the window's own text.
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 

@@ -1,24 +1,19 @@
-// The application object, the entry point and the icons of the resources.
+// The application object and the entry point.
 #include "platform/public/CWinApp.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QIcon>
-#include <QPixmap>
 #include <QSettings>
 
 #include <malloc.h>
 
 #include <cstring>
-#include <map>
-#include <unordered_map>
 
 #include "platform/application/Endings.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 
@@ -26,42 +21,7 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-struct IconData {
-    const IconTemplate* source = nullptr;
-    bool built = false;
-    QIcon icon;
-};
-
-std::unordered_map<HICON, IconData*>& Icons()
-{
-    static auto* icons = new std::unordered_map<HICON, IconData*>;
-    return *icons;
-}
-
-QWidget* MainWindowWidget()
-{
-    CWnd* main = AfxGetMainWnd();
-    return main && main->m_hWnd ? TopWidget(RootOf(Record(main->m_hWnd))) : nullptr;
-}
-
 }  // namespace
-
-QIcon platform_internal::IconOf(HICON icon)
-{
-    auto it = Icons().find(icon);
-    if (it == Icons().end())
-        return QIcon();
-    IconData* d = it->second;
-    if (!d->built && d->source) {
-        for (const IconImage& image : d->source->images) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(image.png, uint(image.pngLength), "PNG"))
-                d->icon.addPixmap(pixmap);
-        }
-        d->built = true;
-    }
-    return d->icon;
-}
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_HELP, OnHelp)
@@ -70,7 +30,7 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName)
 {
     g_app = this;
-    g_mainWindowWidget = &MainWindowWidget;
+    SetMainWindowLookup(&AfxGetMainWnd);
 }
 
 CWinApp::~CWinApp()
@@ -85,22 +45,7 @@ int CWinApp::ExitInstance() { return 0; }
 
 void CWinApp::SetRegistryKey(LPCTSTR registryKey) { m_pszRegistryKey = registryKey; }
 
-HICON CWinApp::LoadIcon(UINT id) const
-{
-    // One handle per resource: the icon is shared, never destroyed.
-    static std::map<UINT, HICON> loaded;
-    if (auto it = loaded.find(id); it != loaded.end())
-        return it->second;
-    const IconTemplate* t = AfxFindIconTemplate(id);
-    if (!t)
-        return nullptr;
-    auto* d = new IconData;
-    d->source = t;
-    HICON h = reinterpret_cast<HICON>(std::uintptr_t(0x40000) + 4 * (Icons().size() + 1));
-    Icons()[h] = d;
-    loaded[id] = h;
-    return h;
-}
+HICON CWinApp::LoadIcon(UINT id) const { return LoadIconResource(id); }
 
 // There is no help content to show.
 void CWinApp::OnHelp() {}
@@ -118,7 +63,6 @@ int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
     // cost a few hundred kilobytes that way. Our threads allocate little, so
     // sharing costs nothing noticeable. Before the toolkit starts any thread.
     mallopt(M_ARENA_MAX, 1);
-    g_mainWindowWidget = &MainWindowWidget;
     // The program reads no command line: the toolkit sees only the name.
     static char fallbackName[] = "varnel";
     static char* args[] = {argc > 0 && argv && argv[0] ? argv[0] : fallbackName, nullptr};

@@ -18,11 +18,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/dialogs/ModalBoxes.h"
-#include "platform/files/FilesLeftOpen.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/files/Files.h"
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

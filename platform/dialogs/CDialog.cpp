@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/public/CWinApp.h"
-#include "platform/dialogs/ModalBoxes.h"
-#include "platform/window/Layer.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 
@@ -62,14 +62,12 @@ std::intptr_t CDialog::DoModal()
     if (!m_endRequested && Record(m_hWnd)) {
         QEventLoop loop;
         m_loop = &loop;
-        m_inModalLoop = true;
         // The handle as it was: the window may be gone when the loop ends.
         const HWND self = m_hWnd;
         g_modalDialogs.push_back(self);
         loop.exec(QEventLoop::DialogExec);
         if (auto it = std::find(g_modalDialogs.begin(), g_modalDialogs.end(), self); it != g_modalDialogs.end())
             g_modalDialogs.erase(it);
-        m_inModalLoop = false;
         m_loop = nullptr;
     }
     if (Record(m_hWnd))

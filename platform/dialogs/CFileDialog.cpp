@@ -16,9 +16,9 @@
 
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/testing/Seam.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 
@@ -104,7 +104,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileNa
 
 std::intptr_t CFileDialog::DoModal()
 {
-    CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
+    CWnd* owner = m_parent ? m_parent : MainWindow();
     // The owner takes no input while the dialog runs, and has its focus
     // back afterwards.
     ModalOwner modal(owner ? owner->m_hWnd : nullptr);

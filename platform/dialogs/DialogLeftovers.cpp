@@ -24,7 +24,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window/Layer.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -6,7 +6,8 @@
 #include "platform/public/CFont.h"
 #include "platform/public/CWinApp.h"
 #include "platform/public/Resources.h"
-#include "platform/window/Layer.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 
@@ -44,7 +45,7 @@ BOOL CDialog::CreateFromTemplate()
     HWND owner = nullptr;
     if (m_pParentWnd && Record(m_pParentWnd->m_hWnd))
         owner = m_pParentWnd->m_hWnd;
-    else if (CWnd* main = AfxGetMainWnd(); main && main != this && Record(main->m_hWnd))
+    else if (CWnd* main = MainWindow(); main && main != this && Record(main->m_hWnd))
         owner = main->m_hWnd;
     if (owner)
         owner = RootOf(Record(owner))->handle;

@@ -19,9 +19,9 @@
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/testing/Seam.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -136,12 +136,10 @@ void WrapLongText(QMessageBox& box, const QString& text, const QWidget* owner)
 
 }  // namespace
 
-QWidget* (*platform_internal::g_mainWindowWidget)() = nullptr;
-
 int platform_internal::ShowMessageBox(HWND ownerWindow, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     if (!ownerWindow) {
-        CWnd* main = AfxGetMainWnd();
+        CWnd* main = MainWindow();
         ownerWindow = main ? main->m_hWnd : nullptr;
     }
     const ModalOwner modal(ownerWindow);
@@ -208,6 +206,14 @@ int platform_internal::ShowMessageBox(HWND ownerWindow, LPCTSTR text, LPCTSTR ca
         answer = IDCANCEL;
     delete guard.data();
     return answer;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
+{
+    CWinApp* app = AfxGetApp();
+    if (!caption)
+        caption = app && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName.GetString() : "Varnel";
+    return platform_internal::ShowMessageBox(m_hWnd, text, caption, type);
 }
 
 int AfxMessageBox(LPCTSTR text, UINT type)

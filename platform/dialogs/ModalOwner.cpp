@@ -1,7 +1,7 @@
 // What a modal window does to its owner, as on Windows: the
 // owner takes no input while it runs, gives the activation on to it, and
 // has its focus back afterwards.
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

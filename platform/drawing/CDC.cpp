@@ -12,9 +12,8 @@
 #include "platform/drawing/DeferredPaint.h"
 #include "platform/drawing/GlyphPictures.h"
 #include "platform/public/CFont.h"
-#include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
-#include "platform/window/Layer.h"
+#include "platform/drawing/Drawing.h"
 
 using namespace platform_internal;
 
@@ -481,17 +480,4 @@ QPainter* platform_internal::PainterOf(CDC* dc)
         return nullptr;
     StopDeferring(*dc);
     return dc->m_pPainter;
-}
-
-CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
-{
-    WindowRecord* rec = Record(wnd ? wnd->m_hWnd : nullptr);
-    if (rec)
-        m_begun = BeginWindowPaint(rec, *this);
-}
-
-CPaintDC::~CPaintDC()
-{
-    if (m_begun)
-        EndPaint(nullptr, *this);
 }

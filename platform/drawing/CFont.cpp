@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/window/Layer.h"
+#include "platform/drawing/Drawing.h"
 
 namespace platform_internal {
 

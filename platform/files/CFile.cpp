@@ -13,7 +13,7 @@
 
 #include "platform/files/FileLocks.h"
 #include "platform/files/KernelFileSystems.h"
-#include "platform/files/FilesLeftOpen.h"
+#include "platform/files/Files.h"
 #include "platform/files/MissingPath.h"
 #include "platform/files/SysCalls.h"
 

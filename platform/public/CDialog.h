@@ -55,7 +55,6 @@ private:
     LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     LRESULT HandleNcDestroy(WPARAM wParam, LPARAM lParam);
     UINT m_templateId;
-    bool m_inModalLoop = false;
     bool m_endRequested = false;
     int m_modalResult = -1;
     void* m_loop = nullptr;  // the toolkit's event loop of DoModal

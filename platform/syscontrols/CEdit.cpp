@@ -13,8 +13,8 @@
 #include "platform/public/CDC.h"
 #include "platform/public/CodePage.h"
 #include "platform/syscontrols/EditPainting.h"
-#include "platform/window/Layer.h"
-#include "platform/window/WindowClass.h"
+#include "platform/syscontrols/SysControls.h"
+#include "platform/window/Window.h"
 
 using platform_internal::EditLayout;
 using platform_internal::EditModel;
@@ -406,7 +406,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 struct EditClassRegistrar {
-    EditClassRegistrar() { platform_internal::RegisterWindowClass(WC_EDIT, &EditProc, true); }
+    EditClassRegistrar() { platform_internal::RegisterWindowClass(WC_EDIT, &EditProc, platform_internal::kClassDoubleClicks); }
 };
 const EditClassRegistrar s_editClass;
 

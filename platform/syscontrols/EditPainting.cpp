@@ -11,10 +11,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/drawing/DeferredPaint.h"
+#include "platform/drawing/Drawing.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/WindowClass.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -3,9 +3,11 @@
 #include "platform/public/CDC.h"
 #include "platform/public/CFont.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
+
+namespace {
 
 LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -47,25 +49,11 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// The dialog class: the face colour as background; closing is Cancel.
-LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    WindowRecord* rec = Record(hwnd);
-    if (!rec)
-        return 0;
-    switch (message) {
-    case WM_ERASEBKGND: {
-        RECT client = ClientRectOf(rec);
-        if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam)))
-            dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-        return 1;
-    }
-    case WM_CLOSE:
-        CallWindow(hwnd, WM_COMMAND, IDCANCEL, 0);
-        return 0;
-    default:
-        return DefaultWindowProc(hwnd, message, wParam, lParam);
-    }
-}
+struct StaticClassRegistrar {
+    StaticClassRegistrar() { RegisterWindowClass(WC_STATIC, &StaticWindowProc); }
+};
+const StaticClassRegistrar s_staticClass;
+
+}  // namespace
 
 }  // namespace platform_internal

@@ -19,9 +19,9 @@
 #include "platform/public/CWnd.h"
 #include "platform/drawing/CellImages.h"
 #include "platform/drawing/GlyphPictures.h"
-#include "platform/accessibility/Accessible.h"
-#include "platform/window/Layer.h"
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/window/Window.h"
+#include "platform/dialogs/Dialogs.h"
 
 using namespace platform_internal;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 

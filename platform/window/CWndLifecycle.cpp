@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "platform/public/CFont.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 
 namespace platform_internal {
+
+void (*g_accessListener)(AccessChange change, HWND hwnd) = nullptr;
+void (*g_topLevelCreatedHook)() = nullptr;
 
 HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
                         const RECT& rect, HWND parent, UINT id, HMENU menu)
@@ -21,7 +24,7 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
     WindowRecord* rec = NewRecord();
     const HWND hwnd = rec->handle;
     rec->proc = proc;
-    rec->dialogClass = proc == &DialogWindowProc;
+    rec->dialogClass = IsDialogClass(proc);
     rec->style = style & ~WS_VISIBLE;
     rec->exStyle = exStyle;
     rec->id = id;
@@ -32,7 +35,8 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
     } else {
         rec->owner = parentRec ? RootOf(parentRec)->handle : nullptr;
         AddTopLevel(hwnd);
-        InstallAccessibility();
+        if (g_topLevelCreatedHook)
+            g_topLevelCreatedHook();
         CreateTopLevel(rec);
         if (menu) {
             rec->menu = menu;

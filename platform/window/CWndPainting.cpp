@@ -1,8 +1,10 @@
-// CWnd: invalidation and painting on request.
+// CWnd: invalidation and painting on request; CPaintDC, the paint of a
+// window procedure.
 #include <vector>
 
+#include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 
@@ -60,4 +62,17 @@ void CWnd::UpdateWindow()
     WindowRecord* rec = Record(m_hWnd);
     if (rec && rec->invalid && IsShowing(rec))
         PaintOne(rec);
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
+{
+    WindowRecord* rec = Record(wnd ? wnd->m_hWnd : nullptr);
+    if (rec)
+        m_begun = BeginWindowPaint(rec, *this);
+}
+
+CPaintDC::~CPaintDC()
+{
+    if (m_begun)
+        EndPaint(nullptr, *this);
 }

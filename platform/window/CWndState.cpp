@@ -6,8 +6,7 @@
 #include "platform/public/CMenu.h"
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/window/Window.h"
 
 using namespace platform_internal;
 
@@ -209,10 +208,3 @@ CMenu* CWnd::GetMenu() const
     return rec ? CMenu::FromHandle(rec->menu) : nullptr;
 }
 
-int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
-{
-    CWinApp* app = AfxGetApp();
-    if (!caption)
-        caption = app && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName.GetString() : "Varnel";
-    return ShowMessageBox(m_hWnd, text, caption, type);
-}

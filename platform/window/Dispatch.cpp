@@ -11,7 +11,7 @@
 
 #include "platform/public/CException.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 
@@ -84,6 +84,20 @@ Pump* ThePump()
     return pump;
 }
 
+// What a handler let out, from inside a catch block: a CException reports
+// itself; anything else (a std::exception, or a thrown value of any type)
+// would otherwise unwind into the toolkit's event loop.
+void ReportEscaped()
+{
+    try {
+        throw;
+    } catch (CException& e) {
+        e.ReportError();
+    } catch (...) {
+        ReportUnknownFailure();
+    }
+}
+
 }  // namespace
 
 LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -99,12 +113,8 @@ LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* wnd = rec->wnd)
             return wnd->WindowProc(message, wParam, lParam);
         return rec->proc ? rec->proc(hwnd, message, wParam, lParam) : 0;
-    } catch (CException& e) {
-        e.ReportError();
     } catch (...) {
-        // Anything else (a std::exception, or a thrown value of any type)
-        // would otherwise unwind into the toolkit's event loop.
-        ReportUnknownFailure();
+        ReportEscaped();
     }
     return 0;
 }
@@ -113,12 +123,8 @@ void RunGuarded(const std::function<void()>& work)
 {
     try {
         work();
-    } catch (CException& e) {
-        e.ReportError();
     } catch (...) {
-        // Anything else (a std::exception, or a thrown value of any type)
-        // would otherwise unwind into the toolkit's event loop.
-        ReportUnknownFailure();
+        ReportEscaped();
     }
 }
 

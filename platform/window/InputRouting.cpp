@@ -8,7 +8,7 @@
 
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -11,11 +11,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/drawing/DeferredPaint.h"
-#include "platform/drawing/SurfaceBits.h"
+#include "platform/drawing/Drawing.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -19,8 +19,7 @@
 
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
-#include "platform/window/Layer.h"
-#include "platform/dialogs/ModalBoxes.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 
@@ -449,11 +448,20 @@ void ReactivateTopLevel(HWND hwnd)
     }
 }
 
+namespace {
+CWnd* (*g_mainWindowLookup)() = nullptr;
+}  // namespace
+
+void SetMainWindowLookup(CWnd* (*lookup)()) { g_mainWindowLookup = lookup; }
+
+CWnd* MainWindow() { return g_mainWindowLookup ? g_mainWindowLookup() : nullptr; }
+
 QWidget* OwnerWidgetOf(HWND hwnd)
 {
     if (QWidget* w = TopWidget(RootOf(Record(hwnd))))
         return w;
-    return g_mainWindowWidget ? g_mainWindowWidget() : nullptr;
+    CWnd* main = MainWindow();
+    return main ? TopWidget(RootOf(Record(main->m_hWnd))) : nullptr;
 }
 
 }  // namespace platform_internal

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

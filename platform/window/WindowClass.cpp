@@ -4,7 +4,7 @@
 
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

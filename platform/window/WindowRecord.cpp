@@ -1,6 +1,6 @@
 #include "platform/window/WindowRecord.h"
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,15 +42,15 @@ std::string ClassKey(const char* name)
     return key;
 }
 
-// Filled during static initialisation by the registrars of the classes.
+// Filled during static initialisation by the registrars of the classes,
+// each in the folder that holds its procedure.
 std::map<std::string, ClassProc>& Classes()
 {
-    static auto* classes = new std::map<std::string, ClassProc>{
-        {"STATIC", &StaticWindowProc},
-        {"#32770", &DialogWindowProc},
-    };
+    static auto* classes = new std::map<std::string, ClassProc>;
     return *classes;
 }
+
+ClassProc g_dialogClassProc = nullptr;
 
 }  // namespace
 
@@ -59,20 +59,22 @@ std::uint8_t* g_paintSlots = nullptr;
 std::size_t g_invalidWindows = 0;
 std::uintptr_t g_lastHandle = kFirstHandle;
 
-const char* const kDialogClass = "#32770";
-
 std::set<ClassProc>& DoubleClickClasses()
 {
     static auto* classes = new std::set<ClassProc>;
     return *classes;
 }
 
-void RegisterWindowClass(const char* className, ClassProc proc, bool doubleClicks)
+void RegisterWindowClass(const char* className, ClassProc proc, unsigned flags)
 {
     Classes()[ClassKey(className)] = proc;
-    if (doubleClicks)
+    if (flags & kClassDoubleClicks)
         DoubleClickClasses().insert(proc);
+    if (flags & kClassDialog)
+        g_dialogClassProc = proc;
 }
+
+bool IsDialogClass(ClassProc proc) { return proc && proc == g_dialogClassProc; }
 
 bool ClassWantsDoubleClicks(ClassProc proc) { return DoubleClickClasses().count(proc) != 0; }
 

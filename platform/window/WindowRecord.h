@@ -149,7 +149,5 @@ POINT ClientOriginOnScreen(const WindowRecord* rec);
 
 // The class procedure registered for a class name (null when unknown).
 ClassProc FindWindowClass(const char* className);
-// The dialog class, used by dialogs made from templates.
-extern const char* const kDialogClass;
 
 }  // namespace platform_internal

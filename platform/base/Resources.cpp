@@ -1,3 +1,5 @@
+// The program's resource table: templates of dialogs, menus and icons, looked
+// up by identifier. Below everything that builds from them.
 #include "platform/public/Resources.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// Layer-internal: how the parts of the window system call each other.
-// Toolkit types appear only as forward declarations.
+// The window system's header for the other folders of the layer (and its
+// own parts): window records, dispatch, painting, top-level surfaces, input,
+// timers, menus and icons. Toolkit types appear only as forward declarations.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,10 @@
 #include "platform/window/WindowRecord.h"
 
 class CDC;
-class CFont;
 class QAction;
-class QFont;
-class QFontMetrics;
-class QGlyphRun;
-class QString;
 class QIcon;
 class QImage;
 class QPainter;
-class QRawFont;
 class QWidget;
 
 namespace platform_internal {
@@ -26,8 +21,9 @@ namespace platform_internal {
 // ---- Dispatch.cpp: the one road into a window procedure.
 
 // Calls the window's procedure (its CWnd's WindowProc, else its class
-// procedure). A CException that a handler lets out is reported with
-// ReportError here and the call answers 0: nothing throws past it.
+// procedure). What a handler lets out is reported here (a CException with
+// its ReportError, anything else with the generic box) and the call
+// answers 0: nothing throws past it.
 LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs work that enters the layer from the toolkit, catching as above.
 void RunGuarded(const std::function<void()>& work);
@@ -52,10 +48,6 @@ bool ShowHandle(HWND hwnd, bool show);
 bool EnableHandle(HWND hwnd, bool enable);
 // rect: the new outer rectangle, as CWnd::MoveWindow takes it.
 void MoveHandle(HWND hwnd, const RECT& rect, bool repaint);
-
-// ---- Built-in window classes.
-LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Painting.cpp
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase);
@@ -112,13 +104,20 @@ long TopLastFlushArea(WindowRecord* top);
 // Gives a top-level window the keyboard again after a modal window owned
 // by it has gone: without a window manager nothing else does.
 void ReactivateTopLevel(HWND hwnd);
-// The toolkit widget that owns boxes shown for a window (its top-level).
+// The application's main window (null when there is none): it owns the
+// boxes and dialogs that have no window of their own. The application
+// object says where it keeps it.
+void SetMainWindowLookup(CWnd* (*lookup)());
+CWnd* MainWindow();
+// The toolkit widget that owns boxes shown for a window: its top-level
+// window's, else the main window's.
 QWidget* OwnerWidgetOf(HWND hwnd);
 
 // ---- InputRouting.cpp
 void RouteMouse(HWND top, UINT message, int x, int y, UINT keyFlags);
-// A key of a top-level window; returns true when the key-down was not
-// consumed (so its text is translated into characters).
+// A key of a top-level window, to its focus window (else the top-level
+// window): the key message, then, for a key-down that was not consumed,
+// its text as characters.
 void RouteKey(HWND top, bool down, UINT vk, bool autoRepeat, const std::u32string& text, UINT modifiers);
 void SetModifierState(UINT modifiers);  // MK_SHIFT, MK_CONTROL, ALT bit
 HWND FocusWindow();
@@ -151,64 +150,25 @@ void EnterMenuMode(HWND top);
 // The toolkit action of a command item (tests); null when there is none.
 QAction* ActionOf(HMENU menu, UINT commandId);
 
-// ---- Icons (CWinApp.cpp)
+// ---- Icons.cpp
+HICON LoadIconResource(UINT id);
 QIcon IconOf(HICON icon);
 
-// ---- CFont.cpp
-CFont* StockFont();
-// The toolkit font of a handle (the stock font for an unknown one), with
-// its metrics, resolved once per font.
-struct FontLine {
-    int ascent;
-    int descent;
-};
-const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line = nullptr);
-// The glyphs of a single-line text in the font's own face, placed one after
-// another from 0 on the baseline; false when the face lacks a character.
-bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
-// The same for a line of ASCII bytes with control characters drawn as
-// blanks, without the toolkit's containers; false where it cannot tell.
-struct SimpleGlyphs {
-    static constexpr int kMax = 32;
-    const QRawFont* raw = nullptr;
-    int count = 0;
-    int width = 0;
-    std::uint32_t index[kMax];
-    double x[kMax];  // logical pixels from 0 on the baseline
-};
-bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out);
-
-// ---- DialogLeftovers.cpp
-// Notes what is resident before a toolkit dialog, and gives back, shortly
-// after it has gone, what it left behind.
-void NoteResidentPagesBeforeDialog();
-void ReleaseDialogLeftovers();
-
-// ---- accessibility/: what assistive technology is told about the windows.
+// ---- CWndLifecycle.cpp: what assistive technology is told about the windows.
 
 // A change of the window system that a reader may need to hear about.
 enum class AccessChange { Created, Destroyed, Shown, Hidden, Focused, TextChanged, EnabledChanged };
-// True once a reader listens or accessible objects have been handed out.
-// While it is false a change costs this one test and builds nothing.
-extern bool g_accessibilityHooked;
-void AccessibilityChanged(AccessChange change, HWND hwnd);
+// Who hears the changes: set by accessibility/ once a reader listens or
+// accessible objects have been handed out, null before. While it is null
+// a change costs this one test and builds nothing.
+extern void (*g_accessListener)(AccessChange change, HWND hwnd);
 inline void NotifyAccessibility(AccessChange change, HWND hwnd)
 {
-    if (g_accessibilityHooked)
-        AccessibilityChanged(change, hwnd);
+    if (g_accessListener)
+        g_accessListener(change, hwnd);
 }
-// Installs the layer's factory of accessible objects; once is enough.
-void InstallAccessibility();
-
-// ---- CEdit.cpp, for readers: an edit window's anchor and caret (byte
-// positions), and the client rectangle of the character that starts at
-// pos; false when hwnd is no live edit.
-bool EditSelectionOf(HWND hwnd, int* anchor, int* caret);
-bool EditCharacterBox(HWND hwnd, int pos, RECT* clientBox);
-
-// ---- DialogTemplate.cpp
-// Dialog units to pixels with the fixed base units 6 x 13.
-int DialogUnitsToPixelsX(int du);
-int DialogUnitsToPixelsY(int du);
+// Called as each top-level window is made, the toolkit's application
+// running: accessibility/ installs its factory of accessible objects then.
+extern void (*g_topLevelCreatedHook)();
 
 }  // namespace platform_internal

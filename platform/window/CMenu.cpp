@@ -19,7 +19,7 @@
 
 #include "platform/public/CodePage.h"
 #include "platform/public/Resources.h"
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 namespace platform_internal {
 

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QString>
 
-#include "platform/window/Layer.h"
+#include "platform/window/Window.h"
 
 class QAccessibleEvent;
 class QAccessibleInterface;
@@ -46,6 +46,13 @@ QString NameOf(const WindowRecord* rec);
 QString DescriptionOf(const WindowRecord* rec);
 // The window's outer rectangle on the screen.
 QRect ScreenRectOf(const WindowRecord* rec);
+
+// Installs the layer's factory of accessible objects; once is enough.
+void InstallAccessibility();
+// Tells a reader the window system's changes (AccessibilityEvents.cpp).
+void AccessibilityChanged(AccessChange change, HWND hwnd);
+// From now on every change is told, whether a reader listens or not.
+void HearChanges();
 
 // Hands an event to the toolkit, and counts it for the tests.
 void SendAccessibleEvent(QAccessibleEvent& event);

@@ -1,5 +1,6 @@
-// Layer-internal: the message box, shown by every road that shows one, and
-// what every modal window of the toolkit does to its owner.
+// The dialogs' header for the other folders of the layer and for its own
+// parts: the message box, shown by every road that shows one, what every
+// modal window of the toolkit does to its owner, and the dialog class.
 #pragma once
 
 #include <QPointer>
@@ -55,10 +56,19 @@ private:
     QPointer<QObject> m_watch;  // gone with the owner's widget
 };
 
-}  // namespace platform_internal
+// The dialog class (DialogClass.cpp), whose windows the dialogs made from
+// templates are.
+extern const char* const kDialogClass;
 
-namespace platform_internal {
-// The toolkit widget of the application's main window, for owning the
-// boxes that have no window of their own; the window system sets it.
-extern QWidget* (*g_mainWindowWidget)();
+// ---- DialogTemplate.cpp
+// Dialog units to pixels with the fixed base units 6 x 13.
+int DialogUnitsToPixelsX(int du);
+int DialogUnitsToPixelsY(int du);
+
+// ---- DialogLeftovers.cpp
+// Notes what is resident before a toolkit dialog, and gives back, shortly
+// after it has gone, what it left behind.
+void NoteResidentPagesBeforeDialog();
+void ReleaseDialogLeftovers();
+
 }  // namespace platform_internal

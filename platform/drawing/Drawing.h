@@ -1,0 +1,55 @@
+// The drawing folder's header for the other folders of the layer: fonts,
+// the painter of a device context, and the held-back paint and surface
+// bits that window painting and the edit control use.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/drawing/DeferredPaint.h"
+#include "platform/drawing/SurfaceBits.h"
+#include "platform/public/WinTypes.h"
+
+class CDC;
+class CFont;
+class QFont;
+class QFontMetrics;
+class QGlyphRun;
+class QPainter;
+class QRawFont;
+class QString;
+
+namespace platform_internal {
+
+// ---- CDC.cpp
+// The painter of a device context, translated to the window's client
+// origin and clipped to its client rectangle; null when it has none.
+// Drawing held back for a kept picture is done first.
+QPainter* PainterOf(CDC* dc);
+
+// ---- CFont.cpp
+CFont* StockFont();
+// The toolkit font of a handle (the stock font for an unknown one), with
+// its metrics, resolved once per font.
+struct FontLine {
+    int ascent;
+    int descent;
+};
+const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line = nullptr);
+// The glyphs of a single-line text in the font's own face, placed one after
+// another from 0 on the baseline; false when the face lacks a character.
+bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width);
+// The same for a line of ASCII bytes with control characters drawn as
+// blanks, without the toolkit's containers; false where it cannot tell.
+struct SimpleGlyphs {
+    static constexpr int kMax = 32;
+    const QRawFont* raw = nullptr;
+    int count = 0;
+    int width = 0;
+    std::uint32_t index[kMax];
+    double x[kMax];  // logical pixels from 0 on the baseline
+};
+bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out);
+// The toolkit font of a font handle; the toolkit's default font for null.
+QFont FontOf(HFONT font);
+
+}  // namespace platform_internal

@@ -1,0 +1,14 @@
+// The system controls' header for the other folders of the layer.
+#pragma once
+
+#include "platform/public/WinTypes.h"
+
+namespace platform_internal {
+
+// ---- CEdit.cpp, for readers: an edit window's anchor and caret (byte
+// positions), and the client rectangle of the character that starts at
+// pos; false when hwnd is no live edit.
+bool EditSelectionOf(HWND hwnd, int* anchor, int* caret);
+bool EditCharacterBox(HWND hwnd, int pos, RECT* clientBox);
+
+}  // namespace platform_internal
