@@ -1,4 +1,5 @@
 #include "platform/drawing/CellImages.h"
+#include "platform/drawing/KeptPictures.h"
 
 #include <QImage>
 

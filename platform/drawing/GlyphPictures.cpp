@@ -1,4 +1,5 @@
 #include "platform/drawing/GlyphPictures.h"
+#include "platform/drawing/KeptPictures.h"
 #include "platform/drawing/SurfaceBits.h"
 
 #include <QGlyphRun>

@@ -1,4 +1,4 @@
-// Layer-internal: pictures of single glyphs, each drawn by the toolkit on
+// Layer-internal (drawing/): pictures of single glyphs, each drawn by the toolkit on
 // a plain background, kept so that a line of text on a plain fill (a row
 // address, new on every page) is put together from copies instead of
 // being drawn glyph by glyph. A glyph's picture holds exactly the pixels
@@ -41,10 +41,5 @@ struct PlainLine {
 // into image (of the surface's format) over it; false, with nothing drawn,
 // where the toolkit must draw the line itself.
 bool DrawGlyphPictures(QImage& image, const PlainLine& line);
-
-// What kept glyph pictures may take at a device pixel ratio of 1, and what
-// they take now (tests).
-std::size_t GlyphPictureBudget();
-std::size_t GlyphPictureBytes();
 
 }  // namespace platform_internal

@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/drawing/DeferredPaint.h"
+#include "platform/drawing/KeptPictures.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/WindowClass.h"

@@ -17,8 +17,7 @@
 #include <utility>
 
 #include "platform/public/CWnd.h"
-#include "platform/drawing/CellImages.h"
-#include "platform/drawing/GlyphPictures.h"
+#include "platform/drawing/KeptPictures.h"
 #include "platform/accessibility/Accessible.h"
 #include "platform/window/Layer.h"
 #include "platform/dialogs/ModalBoxes.h"

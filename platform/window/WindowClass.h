@@ -6,9 +6,7 @@
 
 #include "platform/public/WinTypes.h"
 
-class CDC;
 class QFont;
-class QPainter;
 
 namespace platform_internal {
 
@@ -28,10 +26,6 @@ bool ClassWantsDoubleClicks(ClassProc proc);
 // answers everything else with 0. Class procedures pass on to it what
 // they do not handle themselves.
 LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The painter of a device context, translated to the window's client
-// origin and clipped to its client rectangle; null when it has none.
-QPainter* PainterOf(CDC* dc);
 
 // The toolkit font of a font handle; the toolkit's default font for null.
 QFont FontOf(HFONT font);
