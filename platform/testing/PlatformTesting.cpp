@@ -20,6 +20,7 @@
 #include "platform/drawing/KeptPictures.h"
 #include "platform/accessibility/Accessible.h"
 #include "platform/window/Layer.h"
+#include "platform/window/SurfaceScale.h"
 #include "platform/dialogs/ModalBoxes.h"
 
 using namespace platform_internal;
@@ -224,6 +225,23 @@ COLORREF Pixel(CWnd* topLevel, int x, int y)
         return 0xFFFFFFFF;
     const QRgb c = image->pixel(p);
     return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
+}
+
+std::vector<std::uint32_t> DevicePixels(CWnd* topLevel)
+{
+    std::vector<std::uint32_t> pixels;
+    QImage* image = TopImage(TopOf(topLevel));
+    if (!image)
+        return pixels;
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            pixels.push_back(image->pixel(x, y));
+    return pixels;
+}
+
+void SetSurfaceScale(CWnd* topLevel, double devicePixelRatio)
+{
+    SetTopScale(TopOf(topLevel), devicePixelRatio);
 }
 
 int SurfaceWidth(CWnd* topLevel)

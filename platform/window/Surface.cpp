@@ -20,6 +20,7 @@
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
 #include "platform/window/Layer.h"
+#include "platform/window/SurfaceScale.h"
 #include "platform/dialogs/ModalBoxes.h"
 
 namespace platform_internal {
@@ -280,6 +281,19 @@ void SyncTopGeometry(WindowRecord* rec)
         image.setDevicePixelRatio(top->dpr);
         top->image = image;
     }
+}
+
+void SetTopScale(WindowRecord* rec, double dpr)
+{
+    TopLevel* top = rec ? rec->top : nullptr;
+    if (!top || top->dpr == dpr)
+        return;
+    EndPainter(top);
+    top->dpr = dpr;
+    // The old pixels are of the old scale: nothing of them is kept.
+    top->image = QImage();
+    SyncTopGeometry(rec);
+    InvalidateShownTree(rec);
 }
 
 void ShowTopLevel(WindowRecord* rec, bool show)
