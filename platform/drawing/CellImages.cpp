@@ -28,7 +28,8 @@ constexpr std::size_t kBudget = std::size_t(1) << 20;
 std::uint64_t HashOf(const CellKey& k)
 {
     // Eight bytes at a time, each word mixed in by a multiply.
-    std::uint64_t h = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ k.length;
+    std::uint64_t h =
+        (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ (std::uint64_t(k.scale) << 8) ^ k.length;
     std::size_t i = 0;
     for (; i + 8 <= k.length; i += 8) {
         std::uint64_t w;

@@ -1,8 +1,9 @@
 // Layer-internal: the key of a kept picture of a window's client area. It
-// holds every input of a paint that changes its pixels: the size, the device pixel ratio, and the drawing itself (for
-// text: its bytes, rectangle, format flags, colours, background mode and
-// the font's face and size; for an edit: also its enabled and focus state,
-// selection and caret). Two paints with equal keys give equal pixels.
+// holds every input of a paint that changes its pixels: the size, the
+// device pixel ratio, and the drawing itself (for text: its bytes,
+// rectangle, format flags, colours, background mode and the font's face;
+// for an edit: also its font, enabled and focus state, selection and
+// caret). Two paints with equal keys give equal pixels.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,8 @@ namespace platform_internal {
 
 struct CellKey {
     static constexpr std::size_t kCapacity = 112;
-    std::uint16_t width = 0, height = 0;
+    std::uint16_t width = 0, height = 0;  // logical pixels
+    std::uint8_t scale = 1;               // device pixels to a logical one
     std::uint8_t length = 0;
     bool overflow = false;  // too much to be a key: such a paint is not kept
     unsigned char bytes[kCapacity];
@@ -47,7 +49,7 @@ struct CellKey {
     }
     bool operator==(const CellKey& o) const
     {
-        return width == o.width && height == o.height && length == o.length &&
+        return width == o.width && height == o.height && scale == o.scale && length == o.length &&
                std::memcmp(bytes, o.bytes, length) == 0;
     }
 };

@@ -201,6 +201,7 @@ bool DeferPaint(CDC& dc, QPainter* painter, QImage* image, POINT origin, int wid
     // Only the head: the bytes past the length are never read.
     d.key.width = std::uint16_t(width);
     d.key.height = std::uint16_t(height);
+    d.key.scale = std::uint8_t(d.dpr);
     d.key.length = 0;
     d.key.overflow = false;
     d.count = 0;
@@ -308,9 +309,11 @@ bool PaintFromCellImage(CDC& dc, const CellKey& key)
         return false;
     }
     const std::uint16_t w = d->key.width, h = d->key.height;
+    const std::uint8_t scale = d->key.scale;
     d->key = key;
     d->key.width = w;
     d->key.height = h;
+    d->key.scale = scale;
     const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
     if (DrawCellImage(d->key, *d->image, x, y)) {
         d->copied = true;
