@@ -14,6 +14,7 @@
 #include "platform/drawing/KeptPictures.h"
 #include "platform/public/CDC.h"
 #include "platform/public/CWnd.h"
+#include "platform/window/Layer.h"
 #include "platform/window/WindowClass.h"
 
 namespace platform_internal {
@@ -40,7 +41,7 @@ QColor SysColor(int index)
 // them is most of the cost of painting an edit: so each font keeps its
 // short texts shaped, with their widths.
 struct EditFont {
-    explicit EditFont(HFONT handle) : font(FontOf(handle)), metrics(font) {}
+    explicit EditFont(HFONT handle) : font(QtFontOf(handle, nullptr)), metrics(font) {}
 
     struct Shaped {
         QStaticText text;

@@ -6,8 +6,6 @@
 
 #include "platform/public/WinTypes.h"
 
-class QFont;
-
 namespace platform_internal {
 
 using ClassProc = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -26,8 +24,5 @@ bool ClassWantsDoubleClicks(ClassProc proc);
 // answers everything else with 0. Class procedures pass on to it what
 // they do not handle themselves.
 LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The toolkit font of a font handle; the toolkit's default font for null.
-QFont FontOf(HFONT font);
 
 }  // namespace platform_internal
