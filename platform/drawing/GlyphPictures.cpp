@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kBudget = std::size_t(256) << 10;
 
 struct GlyphKey {
-    const void* face;
+    std::uint32_t face;
     quint32 glyph;
     QRgb pen, background;
     int hints;
@@ -37,7 +37,7 @@ struct GlyphKey {
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const
     {
-        std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.face);
+        std::uint64_t h = k.face;
         for (const std::uint64_t w : {std::uint64_t(k.glyph) << 16 | std::uint64_t(k.fraction) << 8 | k.dpr,
                                       std::uint64_t(k.pen) << 32 | k.background, std::uint64_t(unsigned(k.hints))}) {
             h = (h ^ w) * 0x9E3779B97F4A7C15ull;

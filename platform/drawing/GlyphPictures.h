@@ -22,7 +22,7 @@ class QRawFont;
 namespace platform_internal {
 
 struct PlainLine {
-    const void* face = nullptr;  // stands for everything of the font that changes pixels
+    std::uint32_t face = 0;  // stands for everything of the font that changes pixels (FaceIdOf)
     const QRawFont* raw = nullptr;
     // The glyphs and their x positions from 0 on the baseline, in logical pixels.
     const std::uint32_t* glyphs = nullptr;

@@ -123,8 +123,9 @@ void FinishDeferredPaint(CDC& dc)
 // The paint of a client area that is the fill with background and then a
 // single line, drawn straight into the surface from pictures of the
 // line's glyphs; false, with nothing drawn, where the toolkit must draw it.
-// font, fm and line are the text's font as QtFontOf gives it.
-bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const QFont& font, const QFontMetrics* fm,
+// face is the text's face (FaceIdOf), fm and line its font as QtFontOf
+// gives it.
+bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t face, const QFontMetrics* fm,
                      const FontLine& line, LPCTSTR text, int count, const RECT* rect, UINT format, COLORREF background)
 {
     const int dpr = int(d.dpr);
@@ -170,7 +171,7 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const QFont& f
     if (l.clip)
         clip &= box.translated(d.origin.x, d.origin.y);
     PlainLine plain;
-    plain.face = &font;
+    plain.face = face;
     plain.raw = glyphs.raw;
     plain.glyphs = glyphs.index;
     plain.xs = glyphs.x;
@@ -255,8 +256,9 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     DeferredPaint& d = *held;
     FontLine line;
     const QFontMetrics* fm = nullptr;
+    QtFontOf(st.font, &fm, &line);
     // The face, not the handle: the labels' fonts are alike.
-    const QFont* face = &QtFontOf(st.font, &fm, &line);
+    const std::uint32_t face = FaceIdOf(st.font);
     *height = line.ascent + line.descent;
     if (!d.copied && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
         DeferredOp& op = d.ops[d.count++];
@@ -280,7 +282,7 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     const bool plain = !d.copied && d.count == 1 && first.kind == DeferredOp::Fill && first.rect.left <= 0 &&
                        first.rect.top <= 0 && first.rect.right >= d.key.width && first.rect.bottom >= d.key.height &&
                        (format & DT_SINGLELINE) && (st.bkMode == TRANSPARENT || st.bkColor == first.color);
-    if (plain && DrawLineOnPlain(d, st, *face, fm, line, text, count, rect, format, first.color)) {
+    if (plain && DrawLineOnPlain(d, st, face, fm, line, text, count, rect, format, first.color)) {
         // The paint is in place as if copied: whatever is drawn after
         // it sets the painter up first.
         d.copied = true;

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 #include "platform/public/WinTypes.h"
 #include "platform/window/Layer.h"
 
@@ -18,6 +20,10 @@ namespace platform_internal {
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QString DisplayText(LPCTSTR text, int count);
+
+// The face a font handle draws with (CFont.cpp): handles of alike fonts
+// share one. An id is never given to another face.
+std::uint32_t FaceIdOf(HFONT font);
 
 // What of a device context a text's pixels depend on besides the text.
 struct TextState {
