@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/Assert.h"
 #include "platform/drawing/SurfaceBits.h"
 #include "platform/testing/Seam.h"
 
@@ -121,6 +122,8 @@ public:
         --m_used;
     }
 
+    std::size_t Size() const { return m_used; }
+
 private:
     struct Slot {
         std::uint64_t hash = 0;
@@ -174,6 +177,7 @@ struct Cache {
                 Remove(entries[i]);
         while (bytes > budget && !entries.empty())
             Remove(entries.front());
+        VARNEL_ASSERT(bytes <= budget);
     }
 };
 
@@ -239,6 +243,8 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     if (e == nullptr || image.depth() != 32 || x < 0 || y < 0 || x + e->width > image.width() ||
         y + e->height > image.height())
         return false;
+    // A picture is of its key's size at its key's scale.
+    VARNEL_ASSERT(e->width == key.width * key.scale && e->height == key.height * key.scale);
     e->lastUse = ++TheCache().clock;
     // Same format, no scaling, no clip: a copy of rows.
     const std::size_t rowBytes = std::size_t(e->width) * 4;
@@ -274,6 +280,7 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double
     const auto budget = std::size_t(double(kBudget) * cache.budgetScale);
     if (cache.bytes > budget)
         cache.Evict(budget);
+    VARNEL_ASSERT(cache.bytes <= budget && cache.entries.size() == cache.index.Size());
 }
 
 std::size_t CellImageBudget() { return kBudget; }

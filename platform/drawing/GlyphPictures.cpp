@@ -1,5 +1,6 @@
 #include "platform/drawing/GlyphPictures.h"
 #include "platform/drawing/KeptPictures.h"
+#include "platform/base/Assert.h"
 #include "platform/drawing/SurfaceBits.h"
 
 #include <QGlyphRun>
@@ -115,6 +116,14 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
     return pic;
 }
 
+// The most one picture of a glyph of line takes: its scratch's pixels.
+std::size_t MostBytesOfOne(const PlainLine& line)
+{
+    const int margin = line.lineHeight + 2;
+    return sizeof(Picture) + sizeof(GlyphKey) +
+           std::size_t(margin * 3 * line.dpr) * std::size_t((margin * 2 + line.lineHeight) * line.dpr) * sizeof(QRgb);
+}
+
 }  // namespace
 
 bool DrawGlyphPictures(QImage& image, const PlainLine& line)
@@ -125,7 +134,8 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     Cache& cache = TheCache();
     // Past the bound before the line, never within it: the pictures of a
     // line stay where they are until it is copied.
-    if (cache.bytes > kBudget * std::size_t(line.dpr * line.dpr)) {
+    const std::size_t budget = kBudget * std::size_t(line.dpr * line.dpr);
+    if (cache.bytes > budget) {
         cache.pictures.clear();
         cache.bytes = 0;
     }
@@ -159,6 +169,8 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
         rightmost = corner.x() + pic.width - 1;
         placed[count++] = Placed{&pic, corner};
     }
+    // At most one line's pictures past the bound.
+    VARNEL_ASSERT(cache.bytes <= budget + std::size_t(kMaxGlyphs) * MostBytesOfOne(line));
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = WritableBits(image);
     const QRect fill = line.fill & image.rect();
