@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/base/Assert.h"
 #include "platform/drawing/CellImages.h"
 #include "platform/drawing/GlyphPictures.h"
 #include "platform/drawing/TextDrawing.h"
@@ -45,10 +46,14 @@ struct DeferredPaint {
     CellKey key;
     DeferredOp ops[kMaxOps];
     int count = 0;
-    bool drawn = false;      // the painter is set up and drawing goes on directly
-    bool copied = false;     // a kept picture stood in for the paint
-    bool keep = true;        // what is drawn is exactly what the key says
-    bool coversAll = false;  // the first thing drawn fills the whole client area
+    // Holding: written down, nothing on the surface yet. Copied: kept
+    // pictures stand in for what is written down, with the painter not set
+    // up. Drawing: the painter is set up and drawing goes on directly.
+    enum class Phase : unsigned char { Holding, Copied, Drawing };
+    Phase phase = Phase::Holding;
+    // What is drawn is exactly what the key says, beginning with a fill of
+    // the whole client area: worth keeping.
+    bool keep = true;
 };
 
 struct DcAccess {
@@ -78,15 +83,16 @@ void Replay(QPainter* p, const DeferredOp& op)
 void Draw(CDC& dc)
 {
     DeferredPaint* d = DcAccess::Held(dc);
-    if (!d || d->drawn)
+    if (!d || d->phase == DeferredPaint::Phase::Drawing)
         return;
-    d->drawn = true;
+    const bool copied = d->phase == DeferredPaint::Phase::Copied;
+    d->phase = DeferredPaint::Phase::Drawing;
     QPainter* p = d->painter;
     p->save();
     p->setClipRect(QRect(d->origin.x, d->origin.y, d->key.width, d->key.height));
     p->translate(d->origin.x, d->origin.y);
     DcAccess::Painter(dc) = p;
-    if (d->copied)
+    if (copied)
         return;  // the picture is already there
     for (int i = 0; i < d->count; ++i)
         Replay(p, d->ops[i]);
@@ -97,7 +103,7 @@ void Draw(CDC& dc)
 void StopDeferring(CDC& dc)
 {
     DeferredPaint* d = DcAccess::Held(dc);
-    if (!d || d->drawn)
+    if (!d || d->phase == DeferredPaint::Phase::Drawing)
         return;
     d->keep = false;
     Draw(dc);
@@ -106,12 +112,14 @@ void StopDeferring(CDC& dc)
 void FinishDeferredPaint(CDC& dc)
 {
     DeferredPaint* d = DcAccess::Held(dc);
+    // Paints nest; each ends before the one it is nested in.
+    VARNEL_ASSERT(g_depth > 0 && d == &g_records[g_depth - 1]);
     const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
     // A paint that drew nothing leaves the pixels as they are.
-    if (!d->drawn && !d->copied && d->count > 0 && !DrawCellImage(d->key, *d->image, x, y))
+    if (d->phase == DeferredPaint::Phase::Holding && d->count > 0 && !DrawCellImage(d->key, *d->image, x, y))
         Draw(dc);
-    if (d->drawn) {
-        if (d->keep && d->coversAll && d->count > 0)
+    if (d->phase == DeferredPaint::Phase::Drawing) {
+        if (d->keep)
             KeepCellImage(d->key, *d->image, x, y, d->dpr);
         d->painter->restore();
     }
@@ -206,7 +214,7 @@ bool DeferPaint(CDC& dc, QPainter* painter, QImage* image, POINT origin, int wid
     d.key.length = 0;
     d.key.overflow = false;
     d.count = 0;
-    d.drawn = d.copied = d.coversAll = false;
+    d.phase = DeferredPaint::Phase::Holding;
     d.keep = true;
     DcAccess::Held(dc) = &d;
     return true;
@@ -231,19 +239,17 @@ bool IsDeferred(const CDC& dc) { return DcAccess::Held(const_cast<CDC&>(dc)) != 
 bool HoldFill(CDC& dc, int x, int y, int cx, int cy, COLORREF color)
 {
     DeferredPaint* held = DcAccess::Held(dc);
-    if (!held || held->drawn)
+    if (!held || held->phase != DeferredPaint::Phase::Holding || held->count == DeferredPaint::kMaxOps)
         return false;
     DeferredPaint& d = *held;
-    if (d.copied || d.count == DeferredPaint::kMaxOps)
-        return false;
     if (cx <= 0 || cy <= 0)
         return true;
     DeferredOp& op = d.ops[d.count++];
     op.kind = DeferredOp::Fill;
     op.rect = RECT{x, y, x + cx, y + cy};
     op.color = color;
-    if (d.count == 1)
-        d.coversAll = x <= 0 && y <= 0 && x + cx >= d.key.width && y + cy >= d.key.height;
+    if (d.count == 1 && !(x <= 0 && y <= 0 && x + cx >= d.key.width && y + cy >= d.key.height))
+        d.keep = false;
     d.key.AppendAll(op.kind, op.rect, color);
     return true;
 }
@@ -251,7 +257,7 @@ bool HoldFill(CDC& dc, int x, int y, int cx, int cy, COLORREF color)
 bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT* rect, UINT format, int* height)
 {
     DeferredPaint* held = DcAccess::Held(dc);
-    if (!held || held->drawn)
+    if (!held || held->phase == DeferredPaint::Phase::Drawing)
         return false;
     DeferredPaint& d = *held;
     FontLine line;
@@ -260,7 +266,10 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     // The face, not the handle: the labels' fonts are alike.
     const std::uint32_t face = FaceIdOf(st.font);
     *height = line.ascent + line.descent;
-    if (!d.copied && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
+    const bool holding = d.phase == DeferredPaint::Phase::Holding;
+    if (holding && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
+        if (d.count == 0)
+            d.keep = false;  // a paint that does not begin with a fill leaves pixels of the past
         DeferredOp& op = d.ops[d.count++];
         op.kind = DeferredOp::Text;
         op.rect = *rect;
@@ -279,13 +288,13 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     // A longer line on a plain fill of the whole client area (a row
     // address) is put together from pictures of its glyphs.
     const DeferredOp& first = d.ops[0];
-    const bool plain = !d.copied && d.count == 1 && first.kind == DeferredOp::Fill && first.rect.left <= 0 &&
+    const bool plain = holding && d.count == 1 && first.kind == DeferredOp::Fill && first.rect.left <= 0 &&
                        first.rect.top <= 0 && first.rect.right >= d.key.width && first.rect.bottom >= d.key.height &&
                        (format & DT_SINGLELINE) && (st.bkMode == TRANSPARENT || st.bkColor == first.color);
     if (plain && DrawLineOnPlain(d, st, face, fm, line, text, count, rect, format, first.color)) {
         // The paint is in place as if copied: whatever is drawn after
         // it sets the painter up first.
-        d.copied = true;
+        d.phase = DeferredPaint::Phase::Copied;
         d.keep = false;
         return true;
     }
@@ -303,7 +312,7 @@ QPainter* PainterOf(CDC* dc)
 bool PaintFromCellImage(CDC& dc, const CellKey& key)
 {
     DeferredPaint* d = DcAccess::Held(dc);
-    if (!d || d->drawn || d->copied || d->count != 0) {
+    if (!d || d->phase != DeferredPaint::Phase::Holding || d->count != 0) {
         if (d) {
             d->keep = false;
             Draw(dc);
@@ -318,13 +327,11 @@ bool PaintFromCellImage(CDC& dc, const CellKey& key)
     d->key.scale = scale;
     const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
     if (DrawCellImage(d->key, *d->image, x, y)) {
-        d->copied = true;
+        d->phase = DeferredPaint::Phase::Copied;
         return true;
     }
-    // Drawn by the caller; the count marks the record as worth keeping.
-    d->coversAll = true;
-    d->count = 1;
-    d->drawn = true;
+    // Drawn by the caller, opaquely over the whole client area: kept.
+    d->phase = DeferredPaint::Phase::Drawing;
     QPainter* p = d->painter;
     p->save();
     p->setClipRect(QRect(d->origin.x, d->origin.y, w, h));
