@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/public/CEdit.h"
 #include "platform/public/CFont.h"
 #include "platform/testing/PlatformTesting.h"
 
@@ -438,6 +439,10 @@ TEST_F(PaintTest, APaintAtAnotherScaleIsWhatDrawingGivesThere)
         cells[i].m_font = &tahoma;
         cells[i].m_bk = RGB(255, 255, 200 + 20 * i);
     }
+    // An edit keys its pictures itself.
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_CENTER, RECT{10, 40, 31, 56}, &m_top, 7));
+    edit.SetWindowText("3C");
     const auto paintAll = [&] {
         m_top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         return DevicePixels(&m_top);
