@@ -254,12 +254,13 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     return true;
 }
 
-void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double dpr)
+void KeepCellImage(const CellKey& key, const QImage& image, int x, int y)
 {
+    const int dpr = key.scale;
     if (key.overflow || image.depth() != 32)
         return;
     Cache& cache = TheCache();
-    const int w = int(std::lround(key.width * dpr)), h = int(std::lround(key.height * dpr));
+    const int w = key.width * dpr, h = key.height * dpr;
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > image.width() || y + h > image.height())
         return;
     const std::uint64_t hash = HashOf(key);
@@ -276,7 +277,7 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double
     cache.entries.push_back(e);
     cache.index.Insert(hash, e);
     cache.bytes += e->bytes;
-    cache.budgetScale = std::max(cache.budgetScale, dpr * dpr);
+    cache.budgetScale = std::max(cache.budgetScale, double(dpr * dpr));
     const auto budget = std::size_t(double(kBudget) * cache.budgetScale);
     if (cache.bytes > budget)
         cache.Evict(budget);

@@ -12,8 +12,8 @@ namespace platform_internal {
 // Copies the picture of key into image (a surface) with its top-left
 // corner at the device pixel (x, y); false when none is kept.
 bool DrawCellImage(const CellKey& key, QImage& image, int x, int y);
-// Keeps the device pixels of image at (x, y) of the key's size (times the
-// ratio) as the picture of key.
-void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double devicePixelRatio);
+// Keeps the device pixels of image at (x, y) of the key's size (times its
+// scale) as the picture of key.
+void KeepCellImage(const CellKey& key, const QImage& image, int x, int y);
 
 }  // namespace platform_internal

@@ -120,7 +120,7 @@ void FinishDeferredPaint(CDC& dc)
         Draw(dc);
     if (d->phase == DeferredPaint::Phase::Drawing) {
         if (d->keep)
-            KeepCellImage(d->key, *d->image, x, y, d->dpr);
+            KeepCellImage(d->key, *d->image, x, y);
         d->painter->restore();
     }
     DcAccess::Painter(dc) = nullptr;
