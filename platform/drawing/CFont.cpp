@@ -26,6 +26,9 @@ namespace {
 // What a font draws with, shared by every handle of the same LOGFONT (each
 // label owns a font of its own, all alike).
 struct Face {
+    // Never given to another face, so a kept picture's key can name the
+    // face by it whatever becomes of the face.
+    std::uint32_t id = 0;
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
     // Asked for by every text drawn; the toolkit resolves them anew each time.
@@ -158,7 +161,9 @@ Face* FaceFor(const LOGFONT& lf)
     std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
     Face*& face = (*faces)[bytes];
     if (!face) {
+        static std::uint32_t lastId = 0;
         face = new Face;
+        face->id = ++lastId;
         face->font = MakeFont(lf);
         face->metrics = std::make_unique<QFontMetrics>(face->font);
         face->ascent = face->metrics->ascent();
@@ -220,6 +225,8 @@ const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line)
         *line = FontLine{face->ascent, face->descent};
     return face->font;
 }
+
+std::uint32_t FaceIdOf(HFONT font) { return FaceOfHandle(font)->id; }
 
 namespace {
 
@@ -299,8 +306,6 @@ bool SimpleGlyphRun(HFONT font, const QString& text, QGlyphRun* run, int* width)
     *width = qRound(x);
     return true;
 }
-
-QFont FontOf(HFONT font) { return QtFontOf(font, nullptr); }
 
 }  // namespace platform_internal
 

@@ -1,4 +1,5 @@
 #include "platform/drawing/CellImages.h"
+#include "platform/drawing/KeptPictures.h"
 
 #include <QImage>
 
@@ -9,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/Assert.h"
 #include "platform/drawing/SurfaceBits.h"
 #include "platform/testing/Seam.h"
 
@@ -27,7 +29,8 @@ constexpr std::size_t kBudget = std::size_t(1) << 20;
 std::uint64_t HashOf(const CellKey& k)
 {
     // Eight bytes at a time, each word mixed in by a multiply.
-    std::uint64_t h = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ k.length;
+    std::uint64_t h =
+        (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ (std::uint64_t(k.scale) << 8) ^ k.length;
     std::size_t i = 0;
     for (; i + 8 <= k.length; i += 8) {
         std::uint64_t w;
@@ -119,6 +122,8 @@ public:
         --m_used;
     }
 
+    std::size_t Size() const { return m_used; }
+
 private:
     struct Slot {
         std::uint64_t hash = 0;
@@ -172,6 +177,7 @@ struct Cache {
                 Remove(entries[i]);
         while (bytes > budget && !entries.empty())
             Remove(entries.front());
+        VARNEL_ASSERT(bytes <= budget);
     }
 };
 
@@ -237,6 +243,8 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     if (e == nullptr || image.depth() != 32 || x < 0 || y < 0 || x + e->width > image.width() ||
         y + e->height > image.height())
         return false;
+    // A picture is of its key's size at its key's scale.
+    VARNEL_ASSERT(e->width == key.width * key.scale && e->height == key.height * key.scale);
     e->lastUse = ++TheCache().clock;
     // Same format, no scaling, no clip: a copy of rows.
     const std::size_t rowBytes = std::size_t(e->width) * 4;
@@ -246,12 +254,13 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     return true;
 }
 
-void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double dpr)
+void KeepCellImage(const CellKey& key, const QImage& image, int x, int y)
 {
+    const int dpr = key.scale;
     if (key.overflow || image.depth() != 32)
         return;
     Cache& cache = TheCache();
-    const int w = int(std::lround(key.width * dpr)), h = int(std::lround(key.height * dpr));
+    const int w = key.width * dpr, h = key.height * dpr;
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > image.width() || y + h > image.height())
         return;
     const std::uint64_t hash = HashOf(key);
@@ -268,10 +277,11 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y, double
     cache.entries.push_back(e);
     cache.index.Insert(hash, e);
     cache.bytes += e->bytes;
-    cache.budgetScale = std::max(cache.budgetScale, dpr * dpr);
+    cache.budgetScale = std::max(cache.budgetScale, double(dpr * dpr));
     const auto budget = std::size_t(double(kBudget) * cache.budgetScale);
     if (cache.bytes > budget)
         cache.Evict(budget);
+    VARNEL_ASSERT(cache.bytes <= budget && cache.entries.size() == cache.index.Size());
 }
 
 std::size_t CellImageBudget() { return kBudget; }

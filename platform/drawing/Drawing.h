@@ -1,11 +1,11 @@
 // The drawing folder's header for the other folders of the layer: fonts,
-// the painter of a device context, and the held-back paint and surface
-// bits that window painting and the edit control use.
+// the kept pictures (with the painter of a device context) and the
+// surface bits that window painting and the edit control use.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/drawing/DeferredPaint.h"
+#include "platform/drawing/KeptPictures.h"
 #include "platform/drawing/SurfaceBits.h"
 #include "platform/public/WinTypes.h"
 
@@ -19,12 +19,6 @@ class QRawFont;
 class QString;
 
 namespace platform_internal {
-
-// ---- CDC.cpp
-// The painter of a device context, translated to the window's client
-// origin and clipped to its client rectangle; null when it has none.
-// Drawing held back for a kept picture is done first.
-QPainter* PainterOf(CDC* dc);
 
 // ---- CFont.cpp
 CFont* StockFont();
@@ -49,7 +43,5 @@ struct SimpleGlyphs {
     double x[kMax];  // logical pixels from 0 on the baseline
 };
 bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out);
-// The toolkit font of a font handle; the toolkit's default font for null.
-QFont FontOf(HFONT font);
 
 }  // namespace platform_internal

@@ -1,4 +1,6 @@
 #include "platform/drawing/GlyphPictures.h"
+#include "platform/drawing/KeptPictures.h"
+#include "platform/base/Assert.h"
 #include "platform/drawing/SurfaceBits.h"
 
 #include <QGlyphRun>
@@ -24,7 +26,7 @@ namespace {
 constexpr std::size_t kBudget = std::size_t(256) << 10;
 
 struct GlyphKey {
-    const void* face;
+    std::uint32_t face;
     quint32 glyph;
     QRgb pen, background;
     int hints;
@@ -36,7 +38,7 @@ struct GlyphKey {
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const
     {
-        std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.face);
+        std::uint64_t h = k.face;
         for (const std::uint64_t w : {std::uint64_t(k.glyph) << 16 | std::uint64_t(k.fraction) << 8 | k.dpr,
                                       std::uint64_t(k.pen) << 32 | k.background, std::uint64_t(unsigned(k.hints))}) {
             h = (h ^ w) * 0x9E3779B97F4A7C15ull;
@@ -114,6 +116,14 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
     return pic;
 }
 
+// The most one picture of a glyph of line takes: its scratch's pixels.
+std::size_t MostBytesOfOne(const PlainLine& line)
+{
+    const int margin = line.lineHeight + 2;
+    return sizeof(Picture) + sizeof(GlyphKey) +
+           std::size_t(margin * 3 * line.dpr) * std::size_t((margin * 2 + line.lineHeight) * line.dpr) * sizeof(QRgb);
+}
+
 }  // namespace
 
 bool DrawGlyphPictures(QImage& image, const PlainLine& line)
@@ -124,7 +134,8 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     Cache& cache = TheCache();
     // Past the bound before the line, never within it: the pictures of a
     // line stay where they are until it is copied.
-    if (cache.bytes > kBudget * std::size_t(line.dpr * line.dpr)) {
+    const std::size_t budget = kBudget * std::size_t(line.dpr * line.dpr);
+    if (cache.bytes > budget) {
         cache.pictures.clear();
         cache.bytes = 0;
     }
@@ -158,6 +169,8 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
         rightmost = corner.x() + pic.width - 1;
         placed[count++] = Placed{&pic, corner};
     }
+    // At most one line's pictures past the bound.
+    VARNEL_ASSERT(cache.bytes <= budget + std::size_t(kMaxGlyphs) * MostBytesOfOne(line));
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = WritableBits(image);
     const QRect fill = line.fill & image.rect();

@@ -1,4 +1,4 @@
-// Layer-internal: pictures of single glyphs, each drawn by the toolkit on
+// Layer-internal (drawing/): pictures of single glyphs, each drawn by the toolkit on
 // a plain background, kept so that a line of text on a plain fill (a row
 // address, new on every page) is put together from copies instead of
 // being drawn glyph by glyph. A glyph's picture holds exactly the pixels
@@ -22,7 +22,7 @@ class QRawFont;
 namespace platform_internal {
 
 struct PlainLine {
-    const void* face = nullptr;  // stands for everything of the font that changes pixels
+    std::uint32_t face = 0;  // stands for everything of the font that changes pixels (FaceIdOf)
     const QRawFont* raw = nullptr;
     // The glyphs and their x positions from 0 on the baseline, in logical pixels.
     const std::uint32_t* glyphs = nullptr;
@@ -41,10 +41,5 @@ struct PlainLine {
 // into image (of the surface's format) over it; false, with nothing drawn,
 // where the toolkit must draw the line itself.
 bool DrawGlyphPictures(QImage& image, const PlainLine& line);
-
-// What kept glyph pictures may take at a device pixel ratio of 1, and what
-// they take now (tests).
-std::size_t GlyphPictureBudget();
-std::size_t GlyphPictureBytes();
 
 }  // namespace platform_internal

@@ -12,6 +12,21 @@ class QPainter;
 namespace platform_internal {
 struct DcAccess;
 struct DeferredPaint;
+
+// Where a device context draws. Its drawing calls reach the painter only
+// through PainterOf (drawing/KeptPictures.h), which first draws a held
+// paint: a call that used the painter otherwise would draw under what is
+// written down, or, while the paint is held, nothing at all.
+class DcTarget {
+    friend struct DcAccess;
+    // The layer's painter while the context draws into a window directly
+    // (translated to its client origin and clipped). Null while a paint is
+    // held, and outside a paint, where every drawing call does nothing.
+    QPainter* painter = nullptr;
+    // While a small window paints its whole client area, the drawing is
+    // held here and becomes a copy of a kept picture when one matches.
+    DeferredPaint* held = nullptr;
+};
 }  // namespace platform_internal
 
 class CDC {
@@ -37,16 +52,9 @@ public:
     int DrawText(LPCTSTR text, int count, LPRECT rect, UINT format);
     int DrawText(const CString& text, LPRECT rect, UINT format);
 
-    // The layer's painter while the context draws into a window (translated
-    // to its client origin and clipped); null otherwise, and then every
-    // drawing call does nothing.
-    QPainter* m_pPainter = nullptr;
-
 private:
     friend struct platform_internal::DcAccess;
-    // While a small window paints its whole client area, the drawing is
-    // held here and becomes a copy of a kept picture when one matches.
-    platform_internal::DeferredPaint* m_deferred = nullptr;
+    platform_internal::DcTarget m_target;
     COLORREF m_bkColor = 0xFFFFFF;
     COLORREF m_textColor = 0x000000;
     int m_bkMode = OPAQUE;

@@ -40,7 +40,7 @@ QColor SysColor(int index)
 // them is most of the cost of painting an edit: so each font keeps its
 // short texts shaped, with their widths.
 struct EditFont {
-    explicit EditFont(HFONT handle) : font(FontOf(handle)), metrics(font) {}
+    explicit EditFont(HFONT handle) : font(QtFontOf(handle, nullptr)), metrics(font) {}
 
     struct Shaped {
         QStaticText text;

@@ -17,8 +17,7 @@
 #include <utility>
 
 #include "platform/public/CWnd.h"
-#include "platform/drawing/CellImages.h"
-#include "platform/drawing/GlyphPictures.h"
+#include "platform/drawing/KeptPictures.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/window/Window.h"
 #include "platform/dialogs/Dialogs.h"
@@ -225,6 +224,23 @@ COLORREF Pixel(CWnd* topLevel, int x, int y)
         return 0xFFFFFFFF;
     const QRgb c = image->pixel(p);
     return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
+}
+
+std::vector<std::uint32_t> DevicePixels(CWnd* topLevel)
+{
+    std::vector<std::uint32_t> pixels;
+    QImage* image = TopImage(TopOf(topLevel));
+    if (!image)
+        return pixels;
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            pixels.push_back(image->pixel(x, y));
+    return pixels;
+}
+
+void SetSurfaceScale(CWnd* topLevel, double devicePixelRatio)
+{
+    SetTopScale(TopOf(topLevel), devicePixelRatio);
 }
 
 int SurfaceWidth(CWnd* topLevel)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ std::string ClipboardText();
 // The backing image of a top-level window's client area.
 COLORREF Pixel(CWnd* topLevel, int x, int y);
 int SurfaceWidth(CWnd* topLevel);
+// Every device pixel of the backing image, row by row (0xAARRGGBB).
+std::vector<std::uint32_t> DevicePixels(CWnd* topLevel);
+// Gives the surface another device pixel ratio, as a move of the window
+// to a screen of that scale does; every window in it is to be painted.
+void SetSurfaceScale(CWnd* topLevel, double devicePixelRatio);
 int SurfaceHeight(CWnd* topLevel);
 bool SaveSurface(CWnd* topLevel, const char* pngPath);
 // How many times the surface has been flushed to the screen.

@@ -300,7 +300,7 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
         p->setClipRect(visible);
     }
     p->translate(o.x, o.y);
-    dc.m_pPainter = p;
+    DrawDirectly(dc, p);
     return true;
 }
 
@@ -319,15 +319,6 @@ bool BeginWindowPaint(WindowRecord* rec, CDC& dc)
     return begun;
 }
 
-void EndPaint(WindowRecord*, CDC& dc)
-{
-    if (IsDeferred(dc)) {
-        FinishDeferredPaint(dc);
-        return;
-    }
-    if (dc.m_pPainter && dc.m_pPainter->isActive())
-        dc.m_pPainter->restore();
-    dc.m_pPainter = nullptr;
-}
+void EndPaint(WindowRecord*, CDC& dc) { FinishPaint(dc); }
 
 }  // namespace platform_internal

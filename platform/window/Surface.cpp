@@ -281,6 +281,19 @@ void SyncTopGeometry(WindowRecord* rec)
     }
 }
 
+void SetTopScale(WindowRecord* rec, double dpr)
+{
+    TopLevel* top = rec ? rec->top : nullptr;
+    if (!top || top->dpr == dpr)
+        return;
+    EndPainter(top);
+    top->dpr = dpr;
+    // The old pixels are of the old scale: nothing of them is kept.
+    top->image = QImage();
+    SyncTopGeometry(rec);
+    InvalidateShownTree(rec);
+}
+
 void ShowTopLevel(WindowRecord* rec, bool show)
 {
     if (!rec->top || !rec->top->widget)

@@ -82,6 +82,9 @@ void DestroyTopLevel(WindowRecord* rec);
 void EndWindows();
 // From the record's rectangle to the toolkit widgets and the image.
 void SyncTopGeometry(WindowRecord* rec);
+// Gives the surface of top new pixels at a ratio, as a move to a screen
+// of that scale calls for, and marks every window in it for a paint.
+void SetTopScale(WindowRecord* top, double devicePixelRatio);
 void ShowTopLevel(WindowRecord* rec, bool show);
 void SetTopTitle(WindowRecord* rec);
 void SetTopEnabled(WindowRecord* rec, bool enabled);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/public/CEdit.h"
 #include "platform/public/CFont.h"
 #include "platform/testing/PlatformTesting.h"
 
@@ -421,6 +422,45 @@ TEST_F(PaintTest, KeptCellPicturesStayWithinTheirBound)
     }
     EXPECT_GT(KeptCellImageBytes(), KeptCellImageBudget() / 2);
     EXPECT_LE(KeptCellImageBytes(), KeptCellImageBudget());
+}
+
+// A window whose surface changes scale (a move to a screen of another
+// device pixel ratio) shows what a fresh paint there gives: no picture kept
+// at one scale stands in at another.
+TEST_F(PaintTest, APaintAtAnotherScaleIsWhatDrawingGivesThere)
+{
+    CFont tahoma;
+    CreateTahoma(tahoma, 13);
+    TextWnd cells[3];
+    const char* texts[] = {"A7", "0F", "x"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(CreateChild(cells[i], m_top, 10 + 30 * i, 10, 24, 16));
+        cells[i].m_text = texts[i];
+        cells[i].m_font = &tahoma;
+        cells[i].m_bk = RGB(255, 255, 200 + 20 * i);
+    }
+    // An edit keys its pictures itself.
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_CENTER, RECT{10, 40, 31, 56}, &m_top, 7));
+    edit.SetWindowText("3C");
+    const auto paintAll = [&] {
+        m_top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return DevicePixels(&m_top);
+    };
+    paintAll();
+    paintAll();  // the cells now come from kept pictures
+    for (const double scale : {2.0, 1.0, 3.0}) {
+        SetSurfaceScale(&m_top, scale);
+        ASSERT_EQ(SurfaceWidth(&m_top), 200);
+        const std::vector<std::uint32_t> moved = paintAll();
+        SetCellImagesEnabled(false);
+        const std::vector<std::uint32_t> drawn = paintAll();
+        SetCellImagesEnabled(true);
+        ASSERT_EQ(drawn.size(), std::size_t(200 * scale) * std::size_t(120 * scale));
+        // Not EXPECT_EQ: a failure would print the surface.
+        EXPECT_TRUE(moved == drawn) << "at scale " << scale;
+        EXPECT_TRUE(paintAll() == drawn) << "kept at scale " << scale;
+    }
 }
 
 // A change of one small window reaches the screen alone, not the window.
