@@ -16,6 +16,7 @@
 
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
+#include "platform/base/MemoryGiveBack.h"
 #include "platform/dialogs/ModalBoxes.h"
 #include "platform/testing/Seam.h"
 #include "platform/window/Layer.h"

@@ -178,12 +178,6 @@ struct SimpleGlyphs {
 };
 bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out);
 
-// ---- DialogLeftovers.cpp
-// Notes what is resident before a toolkit dialog, and gives back, shortly
-// after it has gone, what it left behind.
-void NoteResidentPagesBeforeDialog();
-void ReleaseDialogLeftovers();
-
 // ---- accessibility/: what assistive technology is told about the windows.
 
 // A change of the window system that a reader may need to hear about.
