@@ -7,11 +7,10 @@
 #include <QTranslator>
 #include <QSettings>
 
-#include <malloc.h>
-
 #include <cstring>
 
 #include "platform/application/Endings.h"
+#include "platform/base/Base.h"
 #include "platform/public/CWnd.h"
 #include "platform/window/Window.h"
 
@@ -57,12 +56,8 @@ CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
 {
     AfxSetResourceTable(&resources);
-    // One heap for all threads. Each thread that allocates would otherwise
-    // get a heap of its own, kept for good with its pages once the thread
-    // is gone: the toolkit's short-lived painting and file-listing threads
-    // cost a few hundred kilobytes that way. Our threads allocate little, so
-    // sharing costs nothing noticeable. Before the toolkit starts any thread.
-    mallopt(M_ARENA_MAX, 1);
+    // Before the toolkit starts any thread.
+    ShareOneHeap();
     // The program reads no command line: the toolkit sees only the name.
     static char fallbackName[] = "varnel";
     static char* args[] = {argc > 0 && argv && argv[0] ? argv[0] : fallbackName, nullptr};

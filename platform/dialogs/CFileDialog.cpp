@@ -16,6 +16,7 @@
 
 #include "platform/public/CWinApp.h"
 #include "platform/public/CWnd.h"
+#include "platform/base/Base.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/testing/Seam.h"
 #include "platform/window/Window.h"

@@ -65,10 +65,4 @@ extern const char* const kDialogClass;
 int DialogUnitsToPixelsX(int du);
 int DialogUnitsToPixelsY(int du);
 
-// ---- DialogLeftovers.cpp
-// Notes what is resident before a toolkit dialog, and gives back, shortly
-// after it has gone, what it left behind.
-void NoteResidentPagesBeforeDialog();
-void ReleaseDialogLeftovers();
-
 }  // namespace platform_internal

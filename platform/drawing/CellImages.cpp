@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/base/Assert.h"
+#include "platform/base/Base.h"
 #include "platform/drawing/SurfaceBits.h"
 #include "platform/testing/Seam.h"
 

@@ -1,6 +1,6 @@
 #include "platform/drawing/GlyphPictures.h"
 #include "platform/drawing/KeptPictures.h"
-#include "platform/base/Assert.h"
+#include "platform/base/Base.h"
 #include "platform/drawing/SurfaceBits.h"
 
 #include <QGlyphRun>

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/base/Assert.h"
+#include "platform/base/Base.h"
 #include "platform/drawing/CellImages.h"
 #include "platform/drawing/GlyphPictures.h"
 #include "platform/drawing/TextDrawing.h"

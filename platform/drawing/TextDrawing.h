@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/public/WinTypes.h"
-#include "platform/window/Layer.h"
+#include "platform/drawing/Drawing.h"
 
 class QFontMetrics;
 class QPainter;

@@ -7,7 +7,7 @@
 #
 # Inside the platform layer the folders stand in one order, lowest first
 # (layer_order). A folder may include its own headers, the one header of a
-# lower folder (named after it, layer_header), public/ headers and
+# lower folder (named after it: window/Window.h), public/ headers and
 # testing/Seam.h, the layer's one way to a stand-in; nothing else.
 # testing/ sits on top and may include anything.
 #
@@ -29,9 +29,6 @@ exception_mainwnd="app/CDialogAbout.h"
 tops="app mainwnd view controls res platform tests bench"
 
 layer_order=(base text files drawing window syscontrols dialogs accessibility application)
-# base/ holds the one check every folder uses; its header keeps that name.
-declare -A layer_header=([base]=Assert.h)
-header_of() { echo "${layer_header[$1]:-}"; }
 rank_of() {
     local i
     for i in "${!layer_order[@]}"; do
@@ -41,15 +38,9 @@ rank_of() {
 }
 
 # The folder header's name: the folder's, case aside (window/Window.h,
-# syscontrols/SysControls.h), unless layer_header names another.
+# syscontrols/SysControls.h).
 is_folder_header() {
-    local folder=$1 name=$2 own
-    own=$(header_of "$folder")
-    if [ -n "$own" ]; then
-        [ "$name" = "$own" ]
-    else
-        [ "${name,,}" = "${folder,,}.h" ]
-    fi
+    [ "${2,,}" = "${1,,}.h" ]
 }
 
 check_layer() {
@@ -139,11 +130,11 @@ self_test() {
     mkdir -p "$dir"/{app,mainwnd,view,controls,res} "$dir"/platform/{public,testing,base,drawing,window,dialogs}
     touch "$dir/platform/public/CWnd.h" "$dir/platform/window/Window.h" "$dir/platform/window/WindowRecord.h" \
         "$dir/platform/drawing/Drawing.h" "$dir/platform/drawing/CellImages.h" "$dir/platform/dialogs/Dialogs.h" \
-        "$dir/platform/base/Assert.h" "$dir/platform/testing/Seam.h" "$dir/platform/testing/PlatformTesting.h"
+        "$dir/platform/base/Base.h" "$dir/platform/base/Assert.h" "$dir/platform/testing/Seam.h" "$dir/platform/testing/PlatformTesting.h"
     printf '#include "platform/public/CWnd.h"\n#include "app/CDialogAbout.h"\n#include "view/V.h"\n' > "$dir/mainwnd/Good.cpp"
     printf '#include "mainwnd/X.h"\n#include "platform/public/CWnd.h"\n' > "$dir/app/Good.cpp"
     printf '%s\n' '#include "platform/window/WindowRecord.h"' '#include "platform/drawing/Drawing.h"' \
-        '#include "platform/base/Assert.h"' '#include "platform/public/CWnd.h"' '#include "platform/testing/Seam.h"' \
+        '#include "platform/base/Base.h"' '#include "platform/public/CWnd.h"' '#include "platform/testing/Seam.h"' \
         '#include <QWidget>' > "$dir/platform/window/Good.cpp"
     printf '%s\n' '#include "platform/window/Window.h"' '#include "platform/drawing/Drawing.h"' > "$dir/platform/dialogs/Good.cpp"
     printf '%s\n' '#include "platform/drawing/CellImages.h"' '#include "platform/dialogs/Dialogs.h"' > "$dir/platform/testing/Good.cpp"
@@ -160,6 +151,7 @@ self_test() {
         'platform/drawing/Bad.cpp|#include "platform/window/Window.h"|drawing/ lies below window/'
         'platform/window/Bad.cpp|#include "platform/drawing/CellImages.h"|private to drawing/'
         'platform/dialogs/Bad.cpp|#include "platform/window/WindowRecord.h"|private to window/'
+        'platform/drawing/Bad.cpp|#include "platform/base/Assert.h"|private to base/'
         'platform/window/Bad.cpp|#include "platform/testing/PlatformTesting.h"|not for the layer'"'"'s folders'
         'platform/extra/Bad.cpp|#include "platform/public/CWnd.h"|not in the layer'"'"'s order'
     )

@@ -1,14 +1,17 @@
-// What the toolkit's Open dialog leaves behind once it is gone. Its icons
-// for files and folders stay in the toolkit's picture cache and its icon
-// theme index; its widgets, folder model and the model's helper thread
-// leave heap that the allocator keeps unless told to give it back; and the
-// code and data files it read (the dialog's and the file model's code, the
-// collation and MIME tables, its fonts) stay counted in the process's
-// resident pages. All of it is let go a moment after the dialog, when the
-// deferred deletions of its parts have run. Of the files' pages only those
-// that came in while the dialog ran, and only where nothing was written,
-// are dropped: nothing can be lost, and a page used again comes back from
-// the page cache.
+// One heap for all threads, and what the toolkit's Open dialog leaves
+// behind once it is gone, given back. The dialog's icons for files and
+// folders stay in the toolkit's picture cache and its icon theme index;
+// its widgets, folder model and the model's helper thread leave heap that
+// the allocator keeps unless told to give it back; and the code and data
+// files it read (the dialog's and the file model's code, the collation and
+// MIME tables, its fonts) stay counted in the process's resident pages.
+// All of it is let go a moment after the dialog, when the deferred
+// deletions of its parts have run. Of the files' pages only those that
+// came in while the dialog ran, and only where nothing was written, are
+// dropped: nothing can be lost, and a page used again comes back from the
+// page cache.
+#include "platform/base/MemoryGiveBack.h"
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -23,9 +26,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include "platform/dialogs/Dialogs.h"
-#include "platform/window/Window.h"
 
 namespace platform_internal {
 
@@ -128,6 +128,17 @@ void DropPagesThatCameWithTheDialog()
 }
 
 }  // namespace
+
+void ShareOneHeap()
+{
+    // Each thread that allocates would otherwise get a heap of its own,
+    // kept for good with its pages once the thread is gone: the toolkit's
+    // short-lived painting and file-listing threads cost a few hundred
+    // kilobytes each that way, and the dialog's cycles tens of megabytes
+    // in all. Our threads allocate little, so sharing costs nothing
+    // noticeable.
+    mallopt(M_ARENA_MAX, 1);
+}
 
 void NoteResidentPagesBeforeDialog() { Before() = ReadOnlyFileMappings(); }
 
