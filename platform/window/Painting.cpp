@@ -197,14 +197,6 @@ void PaintTree(WindowRecord* rec)
                 PaintTree(child);
 }
 
-void InvalidateTree(WindowRecord* rec)
-{
-    InvalidateWindow(rec, nullptr, true);
-    for (WindowRecord* c : rec->children)
-        if (c->Visible())
-            InvalidateTree(c);
-}
-
 }  // namespace
 
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
@@ -224,7 +216,13 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     SchedulePaintPass();
 }
 
-void InvalidateShownTree(WindowRecord* rec) { InvalidateTree(rec); }
+void InvalidateShownTree(WindowRecord* rec)
+{
+    InvalidateWindow(rec, nullptr, true);
+    for (WindowRecord* c : rec->children)
+        if (c->Visible())
+            InvalidateShownTree(c);
+}
 
 void InvalidateParentArea(WindowRecord* rec)
 {
