@@ -493,5 +493,5 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
 CPaintDC::~CPaintDC()
 {
     if (m_begun)
-        EndPaint(nullptr, *this);
+        EndPaint(*this);
 }

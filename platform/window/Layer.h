@@ -79,7 +79,7 @@ bool BeginPaint(WindowRecord* rec, CDC& dc);
 // one is due (WM_ERASEBKGND with dc, clipped like the paint), then the
 // update region validated.
 bool BeginWindowPaint(WindowRecord* rec, CDC& dc);
-void EndPaint(WindowRecord* rec, CDC& dc);
+void EndPaint(CDC& dc);
 
 // ---- Surface.cpp: the toolkit side of top-level windows.
 void CreateTopLevel(WindowRecord* rec);

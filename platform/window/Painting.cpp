@@ -318,7 +318,7 @@ bool BeginWindowPaint(WindowRecord* rec, CDC& dc)
     return begun;
 }
 
-void EndPaint(WindowRecord*, CDC& dc)
+void EndPaint(CDC& dc)
 {
     if (IsDeferred(dc)) {
         FinishDeferredPaint(dc);
