@@ -1,5 +1,6 @@
 #include "platform/window/WindowRecord.h"
 
+#include "platform/base/Assert.h"
 #include "platform/window/Layer.h"
 
 #include <algorithm>
@@ -98,9 +99,13 @@ WindowRecord* NewRecord()
 
 void DeleteRecord(WindowRecord* rec)
 {
+    // Its children went first: a record left below would hold a parent
+    // that is gone.
+    VARNEL_ASSERT(rec->children.empty());
     SetInvalid(rec, false);
     DetachChild(rec);
     const std::ptrdiff_t slot = SlotOf(rec->handle);
+    VARNEL_ASSERT(slot >= 0 && Table()[std::size_t(slot)] == rec);
     if (slot >= 0) {
         Table()[std::size_t(slot)] = nullptr;
         PaintTable()[std::size_t(slot)] = 0;
@@ -113,6 +118,10 @@ void DeleteRecord(WindowRecord* rec)
 // A new window: nothing in it is invalid yet, so no count changes.
 void AttachChild(WindowRecord* parent, WindowRecord* child)
 {
+    VARNEL_ASSERT(!child->parent);
+    // No circle: the child is neither the parent nor above it.
+    for (const WindowRecord* p = parent; p; p = p->parent)
+        VARNEL_ASSERT(p != child);
     child->parent = parent;
     parent->children.push_back(child);
     parent->childHandles.push_back(child->handle);
@@ -128,10 +137,15 @@ void DetachChild(WindowRecord* child)
         p->invalidBelow -= invalid;
         MarkPaintPending(p);
     }
+    // A child is in its parent's list once, under its own handle.
     auto& siblings = parent->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    const auto gone = std::remove(siblings.begin(), siblings.end(), child);
+    VARNEL_ASSERT(siblings.end() - gone == 1);
+    siblings.erase(gone, siblings.end());
     auto& handles = parent->childHandles;
-    handles.erase(std::remove(handles.begin(), handles.end(), child->handle), handles.end());
+    const auto goneHandle = std::remove(handles.begin(), handles.end(), child->handle);
+    VARNEL_ASSERT(handles.end() - goneHandle == 1);
+    handles.erase(goneHandle, handles.end());
     child->parent = nullptr;
 }
 
