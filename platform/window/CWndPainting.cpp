@@ -46,7 +46,7 @@ BOOL CWnd::RedrawWindow(const RECT* rectUpdate, void*, UINT flags)
         rec->erase = false;
     if (flags & RDW_UPDATENOW) {
         if (flags & RDW_NOCHILDREN) {
-            if (rec->invalid && IsShowing(rec))
+            if (rec->Invalid() && IsShowing(rec))
                 PaintOne(rec);
         } else {
             UpdateNow(rec);
@@ -58,6 +58,6 @@ BOOL CWnd::RedrawWindow(const RECT* rectUpdate, void*, UINT flags)
 void CWnd::UpdateWindow()
 {
     WindowRecord* rec = Record(m_hWnd);
-    if (rec && rec->invalid && IsShowing(rec))
+    if (rec && rec->Invalid() && IsShowing(rec))
         PaintOne(rec);
 }

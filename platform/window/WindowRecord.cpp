@@ -132,9 +132,9 @@ void DetachChild(WindowRecord* child)
     WindowRecord* parent = child->parent;
     if (!parent)
         return;
-    const std::size_t invalid = (child->invalid ? 1 : 0) + child->invalidBelow;
+    const std::size_t invalid = (child->m_invalid ? 1 : 0) + child->m_invalidBelow;
     for (WindowRecord* p = parent; p && invalid; p = p->parent) {
-        p->invalidBelow -= invalid;
+        p->m_invalidBelow -= invalid;
         MarkPaintPending(p);
     }
     // A child is in its parent's list once, under its own handle.
