@@ -115,7 +115,6 @@ void DeleteRecord(WindowRecord* rec)
     delete rec;
 }
 
-// A new window: nothing in it is invalid yet, so no count changes.
 void AttachChild(WindowRecord* parent, WindowRecord* child)
 {
     VARNEL_ASSERT(!child->parent);
@@ -125,6 +124,11 @@ void AttachChild(WindowRecord* parent, WindowRecord* child)
     child->parent = parent;
     parent->children.push_back(child);
     parent->childHandles.push_back(child->handle);
+    const std::size_t invalid = (child->m_invalid ? 1 : 0) + child->m_invalidBelow;
+    for (WindowRecord* p = parent; p && invalid; p = p->parent) {
+        p->m_invalidBelow += invalid;
+        MarkPaintPending(p);
+    }
 }
 
 void DetachChild(WindowRecord* child)

@@ -117,7 +117,7 @@ inline void SetInvalid(WindowRecord* rec, bool invalid)
 WindowRecord* NewRecord();
 void DeleteRecord(WindowRecord* rec);
 // The only changes of a parent's children: the counts of invalid windows
-// up the tree go with them. Only a new window is attached.
+// up the tree go with them.
 void AttachChild(WindowRecord* parent, WindowRecord* child);
 void DetachChild(WindowRecord* child);
 WindowRecord* RootOf(WindowRecord* rec);
