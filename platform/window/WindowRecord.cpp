@@ -103,6 +103,7 @@ void DeleteRecord(WindowRecord* rec)
     // that is gone.
     VARNEL_ASSERT(rec->children.empty());
     SetInvalid(rec, false);
+    VARNEL_ASSERT(rec->InvalidBelow() == 0);
     DetachChild(rec);
     const std::ptrdiff_t slot = SlotOf(rec->handle);
     VARNEL_ASSERT(slot >= 0 && Table()[std::size_t(slot)] == rec);
@@ -138,6 +139,7 @@ void DetachChild(WindowRecord* child)
         return;
     const std::size_t invalid = (child->m_invalid ? 1 : 0) + child->m_invalidBelow;
     for (WindowRecord* p = parent; p && invalid; p = p->parent) {
+        VARNEL_ASSERT(p->m_invalidBelow >= invalid);
         p->m_invalidBelow -= invalid;
         MarkPaintPending(p);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Assert.h"
 #include "platform/public/CString.h"
 #include "platform/window/UpdateRegion.h"
 #include "platform/window/WindowClass.h"
@@ -106,10 +107,12 @@ inline void SetInvalid(WindowRecord* rec, bool invalid)
 {
     if (rec->m_invalid == invalid)
         return;
+    VARNEL_ASSERT(invalid || g_invalidWindows > 0);
     rec->m_invalid = invalid;
     invalid ? ++g_invalidWindows : --g_invalidWindows;
     MarkPaintPending(rec);
     for (WindowRecord* p = rec->parent; p; p = p->parent) {
+        VARNEL_ASSERT(invalid || p->m_invalidBelow > 0);
         invalid ? ++p->m_invalidBelow : --p->m_invalidBelow;
         MarkPaintPending(p);
     }
