@@ -19,7 +19,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         CDC dc;
         if (BeginWindowPaint(rec, dc)) {
             if (!(rec = Record(hwnd))) {
-                EndPaint(nullptr, dc);
+                EndPaint(dc);
                 return 0;
             }
             RECT client = ClientRectOf(rec);
@@ -29,7 +29,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (CFont* font = CFont::FromHandle(rec->font))
                 dc.SelectObject(font);
             dc.DrawText(rec->text, &client, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-            EndPaint(rec, dc);
+            EndPaint(dc);
         }
         return 0;
     }

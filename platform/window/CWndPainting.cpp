@@ -48,7 +48,7 @@ BOOL CWnd::RedrawWindow(const RECT* rectUpdate, void*, UINT flags)
         rec->erase = false;
     if (flags & RDW_UPDATENOW) {
         if (flags & RDW_NOCHILDREN) {
-            if (rec->invalid && IsShowing(rec))
+            if (rec->Invalid() && IsShowing(rec))
                 PaintOne(rec);
         } else {
             UpdateNow(rec);
@@ -60,7 +60,7 @@ BOOL CWnd::RedrawWindow(const RECT* rectUpdate, void*, UINT flags)
 void CWnd::UpdateWindow()
 {
     WindowRecord* rec = Record(m_hWnd);
-    if (rec && rec->invalid && IsShowing(rec))
+    if (rec && rec->Invalid() && IsShowing(rec))
         PaintOne(rec);
 }
 
@@ -74,5 +74,5 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
 CPaintDC::~CPaintDC()
 {
     if (m_begun)
-        EndPaint(nullptr, *this);
+        EndPaint(*this);
 }

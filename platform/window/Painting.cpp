@@ -181,10 +181,10 @@ void PaintTree(WindowRecord* rec)
     if (g_invalidWindows == 0 || !rec->Visible())
         return;
     const HWND hwnd = rec->handle;
-    if (rec->invalid)
+    if (rec->Invalid())
         PaintOne(rec);
     rec = Record(hwnd);
-    if (!rec || rec->invalidBelow == 0)
+    if (!rec || rec->InvalidBelow() == 0)
         return;
     // Only a child with an invalid window in its tree has anything to
     // paint; which they are is read beside the handles, not from each
@@ -196,14 +196,6 @@ void PaintTree(WindowRecord* rec)
                 PaintTree(child);
 }
 
-void InvalidateTree(WindowRecord* rec)
-{
-    InvalidateWindow(rec, nullptr, true);
-    for (WindowRecord* c : rec->children)
-        if (c->Visible())
-            InvalidateTree(c);
-}
-
 }  // namespace
 
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
@@ -213,7 +205,7 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     // A framed window with no client area still has its frame to draw.
     if (Empty(r) && !rec->HasBorder())
         return;
-    if (!rec->invalid)
+    if (!rec->Invalid())
         rec->update.Clear();
     rec->update.Add(r);
     SetInvalid(rec, true);
@@ -223,7 +215,13 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     SchedulePaintPass();
 }
 
-void InvalidateShownTree(WindowRecord* rec) { InvalidateTree(rec); }
+void InvalidateShownTree(WindowRecord* rec)
+{
+    InvalidateWindow(rec, nullptr, true);
+    for (WindowRecord* c : rec->children)
+        if (c->Visible())
+            InvalidateShownTree(c);
+}
 
 void InvalidateParentArea(WindowRecord* rec)
 {
@@ -233,7 +231,7 @@ void InvalidateParentArea(WindowRecord* rec)
 
 void ValidateWindow(WindowRecord* rec, const RECT* clientRect)
 {
-    if (!rec->invalid)
+    if (!rec->Invalid())
         return;
     if (clientRect) {
         rec->update.Subtract(*clientRect);
@@ -271,7 +269,7 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
     const RECT client = ClientRectOf(rec);
     const QRect whole(o.x, o.y, client.right, client.bottom);
     // Outside a paint (no update region) the whole client area is drawn.
-    const bool partial = rec->invalid && !rec->update.IsEmpty() && !rec->update.Covers(client);
+    const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
     bool childInside = false;
     for (const WindowRecord* c : rec->children) {
         if (c->Visible() && ToQ(WindowRectInSurface(c)).intersects(visible)) {
@@ -319,6 +317,6 @@ bool BeginWindowPaint(WindowRecord* rec, CDC& dc)
     return begun;
 }
 
-void EndPaint(WindowRecord*, CDC& dc) { FinishPaint(dc); }
+void EndPaint(CDC& dc) { FinishPaint(dc); }
 
 }  // namespace platform_internal

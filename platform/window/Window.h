@@ -58,7 +58,8 @@ void InvalidateShownTree(WindowRecord* rec);
 void ValidateWindow(WindowRecord* rec, const RECT* clientRect);
 // Paints rec alone (not its children) into the image now.
 void PaintOne(WindowRecord* rec);
-// Paints rec (when invalid) and its invalid descendants into the image now.
+// Paints rec (when invalid) and its invalid showing descendants into the
+// image now.
 void UpdateNow(WindowRecord* rec);
 // Paints every invalid showing window of every top-level, then asks each
 // changed surface for its one flush.
@@ -71,7 +72,7 @@ bool BeginPaint(WindowRecord* rec, CDC& dc);
 // one is due (WM_ERASEBKGND with dc, clipped like the paint), then the
 // update region validated.
 bool BeginWindowPaint(WindowRecord* rec, CDC& dc);
-void EndPaint(WindowRecord* rec, CDC& dc);
+void EndPaint(CDC& dc);
 
 // ---- Surface.cpp: the toolkit side of top-level windows.
 void CreateTopLevel(WindowRecord* rec);

@@ -75,7 +75,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // validation come with BeginPaint, as on Windows.
         CDC dc;
         if (BeginWindowPaint(rec, dc))
-            EndPaint(Record(hwnd), dc);
+            EndPaint(dc);
         return 0;
     }
     case WM_ERASEBKGND:

@@ -1,5 +1,6 @@
 #include "platform/window/WindowRecord.h"
 
+#include "platform/base/Base.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -100,9 +101,14 @@ WindowRecord* NewRecord()
 
 void DeleteRecord(WindowRecord* rec)
 {
+    // Its children went first: a record left below would hold a parent
+    // that is gone.
+    VARNEL_ASSERT(rec->children.empty());
     SetInvalid(rec, false);
+    VARNEL_ASSERT(rec->InvalidBelow() == 0);
     DetachChild(rec);
     const std::ptrdiff_t slot = SlotOf(rec->handle);
+    VARNEL_ASSERT(slot >= 0 && Table()[std::size_t(slot)] == rec);
     if (slot >= 0) {
         Table()[std::size_t(slot)] = nullptr;
         PaintTable()[std::size_t(slot)] = 0;
@@ -112,12 +118,20 @@ void DeleteRecord(WindowRecord* rec)
     delete rec;
 }
 
-// A new window: nothing in it is invalid yet, so no count changes.
 void AttachChild(WindowRecord* parent, WindowRecord* child)
 {
+    VARNEL_ASSERT(!child->parent);
+    // No circle: the child is neither the parent nor above it.
+    for (const WindowRecord* p = parent; p; p = p->parent)
+        VARNEL_ASSERT(p != child);
     child->parent = parent;
     parent->children.push_back(child);
     parent->childHandles.push_back(child->handle);
+    const std::size_t invalid = (child->m_invalid ? 1 : 0) + child->m_invalidBelow;
+    for (WindowRecord* p = parent; p && invalid; p = p->parent) {
+        p->m_invalidBelow += invalid;
+        MarkPaintPending(p);
+    }
 }
 
 void DetachChild(WindowRecord* child)
@@ -125,15 +139,21 @@ void DetachChild(WindowRecord* child)
     WindowRecord* parent = child->parent;
     if (!parent)
         return;
-    const std::size_t invalid = (child->invalid ? 1 : 0) + child->invalidBelow;
+    const std::size_t invalid = (child->m_invalid ? 1 : 0) + child->m_invalidBelow;
     for (WindowRecord* p = parent; p && invalid; p = p->parent) {
-        p->invalidBelow -= invalid;
+        VARNEL_ASSERT(p->m_invalidBelow >= invalid);
+        p->m_invalidBelow -= invalid;
         MarkPaintPending(p);
     }
+    // A child is in its parent's list once, under its own handle.
     auto& siblings = parent->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    const auto gone = std::remove(siblings.begin(), siblings.end(), child);
+    VARNEL_ASSERT(siblings.end() - gone == 1);
+    siblings.erase(gone, siblings.end());
     auto& handles = parent->childHandles;
-    handles.erase(std::remove(handles.begin(), handles.end(), child->handle), handles.end());
+    const auto goneHandle = std::remove(handles.begin(), handles.end(), child->handle);
+    VARNEL_ASSERT(handles.end() - goneHandle == 1);
+    handles.erase(goneHandle, handles.end());
     child->parent = nullptr;
 }
 
