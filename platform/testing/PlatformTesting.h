@@ -61,6 +61,9 @@ COLORREF Pixel(CWnd* topLevel, int x, int y);
 int SurfaceWidth(CWnd* topLevel);
 int SurfaceHeight(CWnd* topLevel);
 bool SaveSurface(CWnd* topLevel, const char* pngPath);
+// A pixel of the client area as the screen shows it: what the flushes
+// have sent, read back from the toolkit (0xFFFFFFFF outside).
+COLORREF ScreenPixel(CWnd* topLevel, int x, int y);
 // How many times the surface has been flushed to the screen.
 int FlushCount(CWnd* topLevel);
 // The area, in pixels of the client area, that the last flush sent.
