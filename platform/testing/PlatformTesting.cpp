@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -259,6 +261,20 @@ bool SaveSurface(CWnd* topLevel, const char* pngPath)
 {
     QImage* image = TopImage(TopOf(topLevel));
     return image && image->save(QString::fromLocal8Bit(pngPath), "PNG");
+}
+
+COLORREF ScreenPixel(CWnd* topLevel, int x, int y)
+{
+    QWidget* surface = SurfaceWidget(TopOf(topLevel));
+    QWidget* top = TopWidget(TopOf(topLevel));
+    if (!surface || !top || !top->screen())
+        return 0xFFFFFFFF;
+    const QPoint at = surface->mapTo(top, QPoint(x, y));
+    const QImage shown = top->screen()->grabWindow(top->winId(), at.x(), at.y(), 1, 1).toImage();
+    if (shown.isNull())
+        return 0xFFFFFFFF;
+    const QRgb c = shown.pixel(0, 0);
+    return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
 }
 
 int FlushCount(CWnd* topLevel) { return TopFlushCount(TopOf(topLevel)); }

@@ -67,6 +67,9 @@ std::vector<std::uint32_t> DevicePixels(CWnd* topLevel);
 void SetSurfaceScale(CWnd* topLevel, double devicePixelRatio);
 int SurfaceHeight(CWnd* topLevel);
 bool SaveSurface(CWnd* topLevel, const char* pngPath);
+// A pixel of the client area as the screen shows it: what the flushes
+// have sent, read back from the toolkit (0xFFFFFFFF outside).
+COLORREF ScreenPixel(CWnd* topLevel, int x, int y);
 // How many times the surface has been flushed to the screen.
 int FlushCount(CWnd* topLevel);
 // The area, in pixels of the client area, that the last flush sent.

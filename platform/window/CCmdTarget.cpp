@@ -1,5 +1,8 @@
 #include "platform/public/MessageMap.h"
 
+#include <cstddef>
+#include <cstdint>
+
 const CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr};
 
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
@@ -23,12 +26,13 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
-const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const
+namespace {
+
+const AFX_MSGMAP_ENTRY* WalkMaps(const AFX_MSGMAP* first, UINT message, UINT code, UINT id)
 {
     const bool command = message == WM_COMMAND;
     const bool reflected = message == WM_REFLECT_BASE + WM_COMMAND;
-    for (const AFX_MSGMAP* map = GetMessageMap(); map;
-         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP* map = first; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->thunk; ++e) {
             if (e->message != message)
                 continue;
@@ -40,6 +44,43 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
         }
     }
     return nullptr;
+}
+
+// The maps are static tables, so the answer for a class's map and a
+// message never changes: the last answers are kept in a small table of
+// fixed size (a newer answer takes the slot of an older one).
+struct Answer {
+    const AFX_MSGMAP* map = nullptr;
+    UINT message = 0, code = 0, id = 0;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+};
+constexpr std::size_t kAnswers = 256;
+
+Answer g_answers[kAnswers];
+
+std::size_t SlotOf(const AFX_MSGMAP* map, UINT message, UINT code, UINT id)
+{
+    const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(map)) ^ message ^ (code << 8) ^ (id << 16)) *
+                            0x9E3779B97F4A7C15ull;
+    return std::size_t(h >> 56) & (kAnswers - 1);
+}
+
+// Apart, so that the path of a kept answer stays short.
+[[gnu::noinline]] const AFX_MSGMAP_ENTRY* Remember(Answer& a, const AFX_MSGMAP* map, UINT message, UINT code, UINT id)
+{
+    a = Answer{map, message, code, id, WalkMaps(map, message, code, id)};
+    return a.entry;
+}
+
+}  // namespace
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const
+{
+    const AFX_MSGMAP* map = GetMessageMap();
+    Answer& a = g_answers[SlotOf(map, message, code, id)];
+    if (a.map == map && a.message == message && a.code == code && a.id == id) [[likely]]
+        return a.entry;
+    return Remember(a, map, message, code, id);
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code)

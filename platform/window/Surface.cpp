@@ -1,6 +1,7 @@
 // One toolkit top-level widget per top-level window: an optional menu bar
 // and the surface, which shows the backing image that every window of the
 // tree paints into, and turns the toolkit's input into layer input.
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -178,7 +179,15 @@ struct TopLevel {
     QPointer<TopWindow> widget;
     Surface* surface = nullptr;
     QWidget* menuBar = nullptr;
+    // Where the windows paint: once the toolkit's backing store has the
+    // widget's size, a view of the surface's part of it, so a flush sends
+    // it as it is; before that (and after a resize, until the store has
+    // the new size) an image of our own that the flush copies in.
     QImage image;
+    bool inStore = false;
+    // The store is begun for our painting: its memory stays where it is
+    // and the window system is done reading the surface's part.
+    QBackingStore* begunStore = nullptr;
     QPainter painter;
     bool painting = false;  // the painter is begun on the image
     qreal dpr = 1.0;
@@ -198,6 +207,100 @@ void EndPainter(TopLevel* top)
     if (top->painter.isActive())
         top->painter.end();
     top->painting = false;
+    if (top->begunStore) {
+        // A store that is not the widget's any more is gone with its window.
+        if (top->widget && top->widget->backingStore() == top->begunStore)
+            top->begunStore->endPaint();
+        top->begunStore = nullptr;
+    }
+}
+
+QImage FaceImage(QSize pixels)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    image.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    return image;
+}
+
+bool SameView(const QImage& a, const QImage& b)
+{
+    return a.constBits() == b.constBits() && a.bytesPerLine() == b.bytesPerLine() && a.size() == b.size();
+}
+
+// The surface's part of the store's pixels as an image of our own format,
+// or a null image when the store does not have the layout our image has:
+// not yet the widget's size, another pixel ratio, a scale that is not a
+// whole number, or no image at all.
+QImage StoreView(TopLevel* top)
+{
+    QBackingStore* store = top->begunStore;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return QImage();
+    const QImage* pixels = static_cast<const QImage*>(device);
+    const int scale = qRound(top->dpr);
+    if (scale < 1 || top->dpr != scale || pixels->depth() != 32)
+        return QImage();
+    const QSize whole = top->widget->size();
+    const QRect area = top->surface->geometry();
+    if (store->size() != whole || pixels->size() != whole * scale || !QRect(QPoint(), whole).contains(area))
+        return QImage();
+    // Read through constBits: the store's image must not detach from the
+    // memory the window system shows.
+    uchar* bits = const_cast<uchar*>(pixels->constBits()) + qsizetype(area.y()) * scale * pixels->bytesPerLine() +
+                  qsizetype(area.x()) * scale * 4;
+    QImage view(bits, area.width() * scale, area.height() * scale, pixels->bytesPerLine(), QImage::Format_RGB32);
+    view.setDevicePixelRatio(top->dpr);
+    return view;
+}
+
+// The store's pixels went away under us (the toolkit made it anew): what
+// the windows painted is lost, so they paint again.
+void InvalidateAll(WindowRecord* rec)
+{
+    InvalidateWindow(rec, nullptr, true);
+    for (WindowRecord* c : rec->children)
+        if (c->Visible())
+            InvalidateAll(c);
+}
+
+// Makes the image the one to paint into now. Begins the store, so the view
+// stays valid until EndPainter.
+void SettleImage(WindowRecord* rec)
+{
+    TopLevel* top = rec->top;
+    if (!top->begunStore && top->widget) {
+        QBackingStore* store = top->widget->backingStore();
+        if (store && store->size() == top->widget->size()) {
+            store->beginPaint(QRegion(top->surface->geometry()));
+            top->begunStore = store;
+        }
+    }
+    QImage view = StoreView(top);
+    if (top->inStore) {
+        if (!view.isNull() && SameView(view, top->image))
+            return;
+        if (top->painter.isActive())
+            top->painter.end();
+        top->painting = false;
+        top->inStore = false;
+        top->image = FaceImage(top->image.size());
+        top->image.setDevicePixelRatio(top->dpr);
+        InvalidateAll(rec);
+    }
+    if (view.isNull() || top->image.isNull() || view.size() != top->image.size())
+        return;
+    if (top->painter.isActive())
+        top->painter.end();
+    top->painting = false;
+    // The view must have no other holder: a shared image would detach
+    // from the store's memory at the first write.
+    QImage own = std::move(top->image);
+    top->image = std::move(view);
+    for (int y = 0; y < own.height(); ++y)
+        std::copy_n(own.constScanLine(y), qsizetype(own.width()) * 4, top->image.scanLine(y));
+    top->inStore = true;
 }
 
 void Surface::paintEvent(QPaintEvent* e)
@@ -207,11 +310,23 @@ void Surface::paintEvent(QPaintEvent* e)
         return;
     TopLevel* top = rec->top;
     EndPainter(top);
-    QPainter p(this);
     long area = 0;
-    for (const QRect& r : e->region()) {
-        p.drawImage(r, top->image, QRectF(r.topLeft() * top->dpr, r.size() * top->dpr));
-        area += long(r.width()) * r.height();
+    if (top->inStore) {
+        // The toolkit has begun the store for this paint.
+        QBackingStore* store = top->widget->backingStore();
+        top->begunStore = store;
+        const bool kept = SameView(StoreView(top), top->image);
+        top->begunStore = nullptr;
+        if (!kept)
+            SettleImage(rec);
+        for (const QRect& r : e->region())
+            area += long(r.width()) * r.height();
+    } else {
+        QPainter p(this);
+        for (const QRect& r : e->region()) {
+            p.drawImage(r, top->image, QRectF(r.topLeft() * top->dpr, r.size() * top->dpr));
+            area += long(r.width()) * r.height();
+        }
     }
     top->lastFlushArea = area;
     ++top->flushes;
@@ -261,17 +376,19 @@ void SyncTopGeometry(WindowRecord* rec)
     const int h = std::max<int>(rec->rect.bottom - rec->rect.top, 1);
     const int mh = rec->menuHeight;
     const int ch = std::max(h - mh, 1);
+    const bool moved = top->widget->size() != QSize(w, h) || top->surface->geometry() != QRect(0, mh, w, ch);
     top->widget->setFixedSize(w, h);
     top->widget->setGeometry(rec->rect.left, rec->rect.top, w, h);
     if (top->menuBar)
         top->menuBar->setGeometry(0, 0, w, mh);
     top->surface->setGeometry(0, mh, w, ch);
     const QSize pixels(qRound(w * top->dpr), qRound(ch * top->dpr));
-    if (top->image.size() != pixels) {
+    if (top->image.size() != pixels || (top->inStore && moved)) {
         EndPainter(top);
-        QImage image(pixels, QImage::Format_RGB32);
-        const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        image.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+        // The store takes the new size only at the toolkit's next paint:
+        // until then the windows paint into an image of our own.
+        top->inStore = false;
+        QImage image = FaceImage(pixels);
         if (!top->image.isNull()) {
             QPainter p(&image);
             p.drawImage(0, 0, top->image);
@@ -354,6 +471,7 @@ QPainter* TopPainter(WindowRecord* top)
     // Asked twice by every paint: the answer is kept until the painter ends.
     if (t->painting)
         return &t->painter;
+    SettleImage(top);
     if (t->image.isNull())
         return nullptr;
     if (!t->painter.isActive() && !t->painter.begin(&t->image))
@@ -441,7 +559,17 @@ void RequestFlush(WindowRecord* top, const RECT& changed)
 
 bool FlushPending(WindowRecord* top) { return top && top->top && top->top->flushPending; }
 
-QImage* TopImage(WindowRecord* top) { return top && top->top ? &top->top->image : nullptr; }
+QImage* TopImage(WindowRecord* top)
+{
+    if (!top || !top->top)
+        return nullptr;
+    // Painting, it was settled when the painter began.
+    if (!top->top->painting) {
+        SettleImage(top);
+        EndPainter(top->top);
+    }
+    return &top->top->image;
+}
 
 QWidget* TopWidget(WindowRecord* top) { return top && top->top ? top->top->widget.data() : nullptr; }
 

@@ -489,6 +489,39 @@ TEST_F(PaintTest, ASmallChangeFlushesOnlyItsRectangle)
     EXPECT_EQ(LastFlushArea(&m_top), (170 - 10) * (106 - 10));
 }
 
+// What reaches the screen is what was painted, kept across the toolkit's
+// own repaints: a resize, which gives it a new store, and a hide and show.
+TEST_F(PaintTest, TheScreenShowsThePaintedPixelsAcrossAResizeAndAHide)
+{
+    ColourWnd child(kRed);
+    ASSERT_TRUE(CreateChild(child, m_top, 10, 10, 20, 20));
+    ProcessEvents();
+    EXPECT_EQ(ScreenPixel(&m_top, 15, 15), kRed);
+    EXPECT_EQ(ScreenPixel(&m_top, 5, 5), Pixel(&m_top, 5, 5));
+
+    child.m_colour = kBlue;
+    child.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    EXPECT_EQ(Pixel(&m_top, 15, 15), kBlue);
+    ProcessEvents();
+    EXPECT_EQ(ScreenPixel(&m_top, 15, 15), kBlue);
+
+    m_top.MoveWindow(40, 40, 260, 170, TRUE);
+    ProcessEvents();
+    child.m_colour = kGreen;
+    child.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+    ProcessEvents();
+    EXPECT_EQ(ScreenPixel(&m_top, 15, 15), kGreen);
+    for (const POINT p : {POINT{5, 5}, POINT{240, 140}, POINT{100, 60}})
+        EXPECT_EQ(ScreenPixel(&m_top, p.x, p.y), Pixel(&m_top, p.x, p.y)) << p.x << "," << p.y;
+
+    m_top.ShowWindow(SW_HIDE);
+    ProcessEvents();
+    m_top.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    EXPECT_EQ(ScreenPixel(&m_top, 15, 15), kGreen);
+    EXPECT_EQ(ScreenPixel(&m_top, 240, 140), Pixel(&m_top, 240, 140));
+}
+
 TEST_F(PaintTest, AllChildrenReachesEveryDescendant)
 {
     ColourWnd child(kRed), grandchild(kRed);
