@@ -69,6 +69,5 @@ public:
     ~CPaintDC() override;
 
 private:
-    CWnd* m_pWnd;
     bool m_begun = false;
 };

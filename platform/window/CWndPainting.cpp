@@ -64,7 +64,7 @@ void CWnd::UpdateWindow()
         PaintOne(rec);
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
+CPaintDC::CPaintDC(CWnd* wnd)
 {
     WindowRecord* rec = Record(wnd ? wnd->m_hWnd : nullptr);
     if (rec)
