@@ -66,14 +66,9 @@ constexpr UINT kCaretBlinkMs = 530;
 // with the window table, a pointer for each window made.
 std::vector<std::unique_ptr<EditState>> g_states;
 
-// The state of a live edit window, made on first use; null for a dead handle.
-EditState* StateOf(HWND hwnd)
+// Apart, so that the lookup of a state that exists stays short.
+[[gnu::noinline]] EditState* MakeState(HWND hwnd, std::size_t slot)
 {
-    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
-    if (slot < 0)
-        return nullptr;
-    if (std::size_t(slot) < g_states.size() && g_states[std::size_t(slot)]) [[likely]]
-        return g_states[std::size_t(slot)].get();
     if (CWnd::FromHandle(hwnd) == nullptr)
         return nullptr;
     auto state = std::make_unique<EditState>();
@@ -87,10 +82,21 @@ EditState* StateOf(HWND hwnd)
         state->model.SetText(text);
     }
     state->font = HFONT(platform_internal::DefaultWindowProc(hwnd, WM_GETFONT, 0, 0));
-    if (std::size_t(slot) >= g_states.size())
-        g_states.resize(std::size_t(slot) + 1);
-    g_states[std::size_t(slot)] = std::move(state);
-    return g_states[std::size_t(slot)].get();
+    if (slot >= g_states.size())
+        g_states.resize(slot + 1);
+    g_states[slot] = std::move(state);
+    return g_states[slot].get();
+}
+
+// The state of a live edit window, made on first use; null for a dead handle.
+EditState* StateOf(HWND hwnd)
+{
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    if (slot < 0)
+        return nullptr;
+    if (std::size_t(slot) < g_states.size() && g_states[std::size_t(slot)]) [[likely]]
+        return g_states[std::size_t(slot)].get();
+    return MakeState(hwnd, std::size_t(slot));
 }
 
 void ForgetState(HWND hwnd)
@@ -102,13 +108,23 @@ void ForgetState(HWND hwnd)
 
 // Tells the parent about the edit (EN_CHANGE and the focus notifications).
 // The parent may do anything in its handler, the edit's destruction
-// included, so the caller touches no state afterwards.
+// included, so the caller touches no state afterwards. The parent, the
+// identifier and the handle come from the edit's one record: every cell of
+// a page sends one.
 void Notify(CWnd* wnd, UINT code)
 {
-    CWnd* parent = wnd->GetParent();
-    if (parent != nullptr)
-        parent->SendMessage(WM_COMMAND, MAKELONG(WORD(wnd->GetDlgCtrlID()), WORD(code)),
-                            LPARAM(wnd->GetSafeHwnd()));
+    const HWND hwnd = wnd->GetSafeHwnd();
+    platform_internal::WindowRecord* rec = platform_internal::Record(hwnd);
+    if (rec == nullptr)
+        return;
+    const WPARAM wParam = MAKELONG(WORD(rec->id), WORD(code));
+    if (rec->parent != nullptr) {
+        if (rec->parent->wnd != nullptr)
+            platform_internal::CallWindow(rec->parent->handle, WM_COMMAND, wParam, LPARAM(hwnd));
+        return;
+    }
+    if (CWnd* owner = wnd->GetParent())
+        owner->SendMessage(WM_COMMAND, wParam, LPARAM(hwnd));
 }
 
 int ClientWidth(CWnd* wnd)
