@@ -6,9 +6,10 @@
 #include <QGuiApplication>
 #include <QString>
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/public/CDC.h"
 #include "platform/public/CodePage.h"
@@ -59,21 +60,15 @@ namespace {
 constexpr std::uintptr_t kCaretTimer = 0xCA7E;
 constexpr UINT kCaretBlinkMs = 530;
 
-using StateMap = std::unordered_map<HWND, std::unique_ptr<EditState>>;
+// The states by the slot of their handle in the window table: handles are
+// never reused, so a slot names one window for good, and a lookup (two for
+// each cell of a page) costs a bounds check and a load. The table grows
+// with the window table, a pointer for each window made.
+std::vector<std::unique_ptr<EditState>> g_states;
 
-StateMap& States()
+// Apart, so that the lookup of a state that exists stays short.
+[[gnu::noinline]] EditState* MakeState(HWND hwnd, std::size_t slot)
 {
-    static StateMap states;
-    return states;
-}
-
-// The state of a live edit window, made on first use; null for a dead handle.
-EditState* StateOf(HWND hwnd)
-{
-    StateMap& states = States();
-    auto it = states.find(hwnd);
-    if (it != states.end())
-        return it->second.get();
     if (CWnd::FromHandle(hwnd) == nullptr)
         return nullptr;
     auto state = std::make_unique<EditState>();
@@ -87,18 +82,49 @@ EditState* StateOf(HWND hwnd)
         state->model.SetText(text);
     }
     state->font = HFONT(platform_internal::DefaultWindowProc(hwnd, WM_GETFONT, 0, 0));
-    return states.emplace(hwnd, std::move(state)).first->second.get();
+    if (slot >= g_states.size())
+        g_states.resize(slot + 1);
+    g_states[slot] = std::move(state);
+    return g_states[slot].get();
+}
+
+// The state of a live edit window, made on first use; null for a dead handle.
+EditState* StateOf(HWND hwnd)
+{
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    if (slot < 0)
+        return nullptr;
+    if (std::size_t(slot) < g_states.size() && g_states[std::size_t(slot)]) [[likely]]
+        return g_states[std::size_t(slot)].get();
+    return MakeState(hwnd, std::size_t(slot));
+}
+
+void ForgetState(HWND hwnd)
+{
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    if (slot >= 0 && std::size_t(slot) < g_states.size())
+        g_states[std::size_t(slot)].reset();
 }
 
 // Tells the parent about the edit (EN_CHANGE and the focus notifications).
 // The parent may do anything in its handler, the edit's destruction
-// included, so the caller touches no state afterwards.
+// included, so the caller touches no state afterwards. The parent, the
+// identifier and the handle come from the edit's one record: every cell of
+// a page sends one.
 void Notify(CWnd* wnd, UINT code)
 {
-    CWnd* parent = wnd->GetParent();
-    if (parent != nullptr)
-        parent->SendMessage(WM_COMMAND, MAKELONG(WORD(wnd->GetDlgCtrlID()), WORD(code)),
-                            LPARAM(wnd->GetSafeHwnd()));
+    const HWND hwnd = wnd->GetSafeHwnd();
+    platform_internal::WindowRecord* rec = platform_internal::Record(hwnd);
+    if (rec == nullptr)
+        return;
+    const WPARAM wParam = MAKELONG(WORD(rec->id), WORD(code));
+    if (rec->parent != nullptr) {
+        if (rec->parent->wnd != nullptr)
+            platform_internal::CallWindow(rec->parent->handle, WM_COMMAND, wParam, LPARAM(hwnd));
+        return;
+    }
+    if (CWnd* owner = wnd->GetParent())
+        owner->SendMessage(WM_COMMAND, wParam, LPARAM(hwnd));
 }
 
 int ClientWidth(CWnd* wnd)
@@ -240,7 +266,7 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCDESTROY) {
-        States().erase(hwnd);
+        ForgetState(hwnd);
         return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
     }
     CWnd* wnd = CWnd::FromHandle(hwnd);

@@ -78,7 +78,12 @@ void EditModel::SetLimit(int limit)
 
 void EditModel::SetText(std::string_view text)
 {
-    m_text.assign(text);
+    // A text of the old length (a grid cell's two digits) takes the old
+    // one's place without the general replace; it may overlap the old text.
+    if (text.size() == m_text.size())
+        std::char_traits<char>::move(m_text.data(), text.data(), text.size());
+    else
+        m_text.assign(text);
     m_anchor = m_caret = 0;
 }
 

@@ -54,7 +54,16 @@ void CString::ReleaseBuffer(int newLength)
 
 CString& CString::operator=(const char* text)
 {
-    m_data = text ? text : "";
+    if (!text)
+        text = "";
+    const std::size_t n = std::strlen(text);
+    // A text of the old length (a cell's two digits) takes the old one's
+    // place without the general replace; it may overlap the old text.
+    if (n == m_data.size()) {
+        std::char_traits<char>::move(m_data.data(), text, n);
+        return *this;
+    }
+    m_data.assign(text, n);
     return *this;
 }
 

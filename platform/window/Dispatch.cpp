@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <vector>
 
 #include "platform/public/CException.h"
 #include "platform/public/CWnd.h"
@@ -17,14 +16,17 @@ namespace platform_internal {
 
 namespace {
 
+// The messages being handled, innermost first: each frame lives on the
+// C++ stack of its CallWindow, so entering a procedure costs two stores.
 struct Frame {
     HWND hwnd;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    const Frame* outer;
 };
 
-std::vector<Frame> g_stack;
+const Frame* g_innermost = nullptr;
 struct Posted {
     MSG msg;
     std::uint64_t serial;
@@ -105,10 +107,12 @@ LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WindowRecord* rec = Record(hwnd);
     if (!rec)
         return 0;
-    g_stack.push_back(Frame{hwnd, message, wParam, lParam});
+    const Frame frame{hwnd, message, wParam, lParam, g_innermost};
+    g_innermost = &frame;
     struct Pop {
-        ~Pop() { g_stack.pop_back(); }
-    } pop;
+        const Frame* outer;
+        ~Pop() { g_innermost = outer; }
+    } pop{frame.outer};
     try {
         if (CWnd* wnd = rec->wnd)
             return wnd->WindowProc(message, wParam, lParam);
@@ -130,9 +134,9 @@ void RunGuarded(const std::function<void()>& work)
 
 bool CurrentMessage(HWND hwnd, MSG* msg)
 {
-    for (auto it = g_stack.rbegin(); it != g_stack.rend(); ++it) {
-        if (it->hwnd == hwnd) {
-            *msg = MSG{it->hwnd, it->message, it->wParam, it->lParam, 0, {0, 0}};
+    for (const Frame* f = g_innermost; f; f = f->outer) {
+        if (f->hwnd == hwnd) {
+            *msg = MSG{f->hwnd, f->message, f->wParam, f->lParam, 0, {0, 0}};
             return true;
         }
     }
