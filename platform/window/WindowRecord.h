@@ -21,32 +21,35 @@ namespace platform_internal {
 struct TopLevel;  // the toolkit side of a top-level window (Surface.cpp)
 
 struct WindowRecord {
+    // Pointers first, then the 4-byte fields, then the flags: a grid has
+    // hundreds of records, and padding between mixed fields cost a tenth
+    // of each.
     HWND handle = nullptr;
     WindowRecord* parent = nullptr;  // null for a top-level window
     HWND owner = nullptr;            // a top-level window's owner
     std::vector<WindowRecord*> children;  // in creation order
     std::vector<HWND> childHandles;       // the same children; changed only with them
+    CString text;
+    HFONT font = nullptr;
+    ClassProc proc = nullptr;
+    CWnd* wnd = nullptr;     // the attached object
+    CWnd* ownedWnd = nullptr;  // an object the layer made and deletes
+    CFont* ownedFont = nullptr;  // a dialog's template font
+    UpdateRegion update;  // client coordinates, meaningful while invalid
+    TopLevel* top = nullptr;  // only for top-level windows
+    HMENU menu = nullptr;
+    HICON icons[2]{};
+    HWND describedBy[2]{};     // whose texts describe it to a reader
     RECT rect{};  // outer rectangle: parent client coordinates, top-level: screen
     DWORD style = 0;  // WS_VISIBLE and WS_DISABLED are the live state
     DWORD exStyle = 0;
     UINT id = 0;
-    CString text;
-    HFONT font = nullptr;
-    ClassProc proc = nullptr;
-    bool dialogClass = false;
-    CWnd* wnd = nullptr;     // the attached object
-    CWnd* ownedWnd = nullptr;  // an object the layer made and deletes
-    CFont* ownedFont = nullptr;  // a dialog's template font
-    bool erase = false;
-    UpdateRegion update;  // client coordinates, meaningful while invalid
     unsigned invalidations = 0;  // counts InvalidateWindow calls
-    TopLevel* top = nullptr;  // only for top-level windows
     int menuHeight = 0;       // of a top-level window's menu bar (Surface.cpp sets it)
-    HMENU menu = nullptr;
-    HICON icons[2]{};
+    bool dialogClass = false;
+    bool erase = false;
     bool destroying = false;   // WM_DESTROY sent or being sent
     bool destroyCall = false;  // its own DestroyHandle is sending WM_DESTROY
-    HWND describedBy[2]{};     // whose texts describe it to a reader
 
     bool IsTopLevel() const { return parent == nullptr; }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
