@@ -99,6 +99,51 @@ QRect VisibleClient(const WindowRecord* rec, POINT* origin = nullptr)
     return Empty(clip) ? QRect() : QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
 }
 
+QRect ToQOrEmpty(const RECT& r) { return Empty(r) ? QRect() : ToQ(r); }
+
+PaintPlace FreshPlace(const WindowRecord* rec)
+{
+    PaintPlace place;
+    place.generation = g_placeGeneration;
+    place.outer = WindowRectInSurface(rec);
+    const QRect visible = VisibleClient(rec, &place.origin);
+    if (!visible.isEmpty())
+        place.visible = RECT{visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1};
+    for (const WindowRecord* c : rec->children)
+        if (c->Visible() && ToQ(WindowRectInSurface(c)).intersects(visible)) {
+            place.childInside = true;
+            break;
+        }
+    return place;
+}
+
+bool SamePlace(const PaintPlace& a, const PaintPlace& b)
+{
+    auto same = [](const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    return same(a.outer, b.outer) && same(a.visible, b.visible) && a.origin.x == b.origin.x &&
+           a.origin.y == b.origin.y && a.childInside == b.childInside;
+}
+
+// Every paint asks where its window is, and a Page Down paints hundreds
+// of windows that have not moved: the answer is kept until a window moves.
+const PaintPlace& PlaceOf(WindowRecord* rec)
+{
+    if (rec->place.generation != g_placeGeneration) {
+        rec->place = FreshPlace(rec);
+    } else {
+#if VARNEL_ASSERTIONS
+        // A change that did not say so would paint in the wrong place: one
+        // kept answer in sixteen is checked against a fresh one.
+        static unsigned checks = 0;
+        if ((++checks & 15) == 0)
+            VARNEL_ASSERT(SamePlace(rec->place, FreshPlace(rec)));
+#endif
+    }
+    return rec->place;
+}
+
 // Fills a rectangle of surface coordinates: straight into the pixels when
 // the ratio is whole (every edge on a pixel), else through the painter.
 void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
@@ -118,8 +163,8 @@ void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
 
 void DrawFrame(WindowRecord* rec, QPainter* p, QImage& image)
 {
-    const QRect outer = ToQ(WindowRectInSurface(rec));
-    const QRect clip = VisibleClient(rec->parent);
+    const QRect outer = ToQ(PlaceOf(rec).outer);
+    const QRect clip = ToQOrEmpty(PlaceOf(rec->parent).visible);
     const COLORREF c = GetSysColor(COLOR_WINDOWFRAME);
     const QRgb rgb = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     const QRect sides[] = {
@@ -154,7 +199,7 @@ void PaintOne(WindowRecord* rec)
         rec->update.Clear();
         return;
     }
-    const RECT area = WindowRectInSurface(rec);
+    const RECT area = PlaceOf(rec).outer;
     if (rec->HasBorder())
         DrawFrame(rec, painter, *TopImage(root));
     unsigned before = 0;
@@ -264,19 +309,14 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
     QPainter* p = TopPainter(root);
     if (!p)
         return false;
-    POINT o;
-    const QRect visible = VisibleClient(rec, &o);
+    const PaintPlace& place = PlaceOf(rec);
+    const POINT o = place.origin;
+    const QRect visible = ToQOrEmpty(place.visible);
+    const bool childInside = place.childInside;
     const RECT client = ClientRectOf(rec);
     const QRect whole(o.x, o.y, client.right, client.bottom);
     // Outside a paint (no update region) the whole client area is drawn.
     const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
-    bool childInside = false;
-    for (const WindowRecord* c : rec->children) {
-        if (c->Visible() && ToQ(WindowRectInSurface(c)).intersects(visible)) {
-            childInside = true;
-            break;
-        }
-    }
     QImage* image = TopImage(root);
     if (!partial && !childInside && visible == whole && whole.width() * whole.height() <= kMaxCellArea &&
         CellImagesUsable(image->devicePixelRatio()) && DeferPaint(dc, p, image, o, whole.width(), whole.height()))

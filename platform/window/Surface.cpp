@@ -167,6 +167,7 @@ protected:
         const LONG w = rec->rect.right - rec->rect.left;
         const LONG h = rec->rect.bottom - rec->rect.top;
         rec->rect = RECT{p.x(), p.y(), p.x() + w, p.y() + h};
+        PlaceChanged();
     }
 
 private:
@@ -364,11 +365,14 @@ void DestroyTopLevel(WindowRecord* rec)
     }
     rec->top = nullptr;
     rec->menuHeight = 0;
+    PlaceChanged();
     delete top;
 }
 
 void SyncTopGeometry(WindowRecord* rec)
 {
+    // Its size or menu bar changed, or the surface: its children's places with it.
+    PlaceChanged();
     TopLevel* top = rec->top;
     if (!top || !top->widget)
         return;

@@ -20,6 +20,16 @@ namespace platform_internal {
 
 struct TopLevel;  // the toolkit side of a top-level window (Surface.cpp)
 
+// Where a window paints, in its top-level window's surface: worked out
+// once and kept until anything that moves a window changes (PlaceChanged).
+struct PaintPlace {
+    unsigned generation = 0;  // of the places it was worked out in; 0: never
+    RECT outer{};             // the window rectangle
+    RECT visible{};           // the client area cut by the ancestors' (may be empty)
+    POINT origin{};           // of the client area
+    bool childInside = false;  // a visible child meets the visible area
+};
+
 struct WindowRecord {
     HWND handle = nullptr;
     WindowRecord* parent = nullptr;  // null for a top-level window
@@ -47,6 +57,7 @@ struct WindowRecord {
     bool destroying = false;   // WM_DESTROY sent or being sent
     bool destroyCall = false;  // its own DestroyHandle is sending WM_DESTROY
     HWND describedBy[2]{};     // whose texts describe it to a reader
+    PaintPlace place;          // read through PlaceOf (Painting.cpp)
 
     bool IsTopLevel() const { return parent == nullptr; }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
@@ -91,6 +102,16 @@ inline WindowRecord* Record(HWND hwnd)
 // repaints one cell of hundreds: a quarter fewer instructions so than
 // walking them all. A Page Down, which repaints them all, costs the same.
 extern std::uint8_t* g_paintSlots;
+
+// The generation of every window's place: a move, a resize, a show or hide,
+// a change of parent or of a top-level window's surface or menu bar makes
+// every kept place out of date. Such changes are rare beside paints.
+extern unsigned g_placeGeneration;
+inline void PlaceChanged()
+{
+    if (++g_placeGeneration == 0)  // 0 marks a place never worked out
+        g_placeGeneration = 1;
+}
 inline bool PaintPendingIn(HWND hwnd)
 {
     const std::ptrdiff_t slot = SlotOf(hwnd);
