@@ -250,9 +250,11 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     // A framed window with no client area still has its frame to draw.
     if (Empty(r) && !rec->HasBorder())
         return;
+    // Most invalidations find the window valid: its region is r alone.
     if (!rec->Invalid())
-        rec->update.Clear();
-    rec->update.Add(r);
+        rec->update.Reset(r);
+    else
+        rec->update.Add(r);
     SetInvalid(rec, true);
     ++rec->invalidations;
     if (erase)

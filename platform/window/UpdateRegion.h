@@ -15,6 +15,13 @@ class UpdateRegion {
 public:
     bool IsEmpty() const { return m_rects.empty(); }
     void Clear() { m_rects.clear(); }
+    // The region made r alone (nothing when r is empty).
+    void Reset(const RECT& r)
+    {
+        m_rects.clear();
+        if (r.right > r.left && r.bottom > r.top)
+            m_rects.push_back(r);
+    }
     void Add(const RECT& r);
     void Subtract(const RECT& r);
     // The smallest rectangle holding the whole region ({0,0,0,0} when empty).

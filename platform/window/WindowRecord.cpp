@@ -97,6 +97,8 @@ WindowRecord* NewRecord()
     g_paintSlots = PaintTable().data();
     g_lastHandle += 4;
     rec->handle = reinterpret_cast<HWND>(g_lastHandle);
+    rec->slot = SlotOf(rec->handle);
+    VARNEL_ASSERT(rec->slot >= 0 && g_recordSlots[rec->slot] == rec);
     return rec;
 }
 

@@ -32,6 +32,7 @@ struct PaintPlace {
 
 struct WindowRecord {
     HWND handle = nullptr;
+    std::ptrdiff_t slot = -1;  // SlotOf(handle), kept: marking a paint asks for it up the tree
     WindowRecord* parent = nullptr;  // null for a top-level window
     HWND owner = nullptr;            // a top-level window's owner
     std::vector<WindowRecord*> children;  // in creation order
@@ -96,13 +97,6 @@ inline WindowRecord* Record(HWND hwnd)
     return slot < 0 ? nullptr : g_recordSlots[slot];
 }
 
-// Beside each slot: whether the window or one below it is invalid, so that
-// a paint pass passes over the hundreds of children of a dialog without
-// reading their records. A typed digit or the cell under a moving pointer
-// repaints one cell of hundreds: a quarter fewer instructions so than
-// walking them all. A Page Down, which repaints them all, costs the same.
-extern std::uint8_t* g_paintSlots;
-
 // The generation of every window's place: a move, a resize, a show or hide,
 // a change of parent or of a top-level window's surface or menu bar makes
 // every kept place out of date. Such changes are rare beside paints.
@@ -112,6 +106,13 @@ inline void PlaceChanged()
     if (++g_placeGeneration == 0)  // 0 marks a place never worked out
         g_placeGeneration = 1;
 }
+
+// Beside each slot: whether the window or one below it is invalid, so that
+// a paint pass passes over the hundreds of children of a dialog without
+// reading their records. A typed digit or the cell under a moving pointer
+// repaints one cell of hundreds: a quarter fewer instructions so than
+// walking them all. A Page Down, which repaints them all, costs the same.
+extern std::uint8_t* g_paintSlots;
 inline bool PaintPendingIn(HWND hwnd)
 {
     const std::ptrdiff_t slot = SlotOf(hwnd);
@@ -124,7 +125,7 @@ inline bool PaintPendingIn(HWND hwnd)
 extern std::size_t g_invalidWindows;
 inline void MarkPaintPending(const WindowRecord* rec)
 {
-    g_paintSlots[SlotOf(rec->handle)] = rec->Invalid() || rec->InvalidBelow() != 0;
+    g_paintSlots[rec->slot] = rec->Invalid() || rec->InvalidBelow() != 0;
 }
 inline void SetInvalid(WindowRecord* rec, bool invalid)
 {
