@@ -126,23 +126,39 @@ bool SamePlace(const PaintPlace& a, const PaintPlace& b)
            a.origin.y == b.origin.y && a.childInside == b.childInside;
 }
 
+#if VARNEL_ASSERTIONS
+// A change that did not say so would paint in the wrong place: one kept
+// answer in sixty-four is checked against a fresh one.
+void CheckKeptPlace(const WindowRecord* rec)
+{
+    static unsigned checks = 0;
+    if ((++checks & 63) == 0)
+        VARNEL_ASSERT(SamePlace(rec->place, FreshPlace(rec)));
+}
+#endif
+
 // Every paint asks where its window is, and a Page Down paints hundreds
 // of windows that have not moved: the answer is kept until a window moves.
-const PaintPlace& PlaceOf(WindowRecord* rec)
+inline const PaintPlace& PlaceOf(WindowRecord* rec)
 {
-    if (rec->place.generation != g_placeGeneration) {
+    if (rec->place.generation != g_placeGeneration)
         rec->place = FreshPlace(rec);
-    } else {
 #if VARNEL_ASSERTIONS
-        // A change that did not say so would paint in the wrong place: one
-        // kept answer in sixteen is checked against a fresh one.
-        static unsigned checks = 0;
-        if ((++checks & 15) == 0)
-            VARNEL_ASSERT(SamePlace(rec->place, FreshPlace(rec)));
+    else
+        CheckKeptPlace(rec);
 #endif
-    }
     return rec->place;
 }
+
+// The window whose WM_PAINT is being sent, with what its paint opens
+// with: its BeginPaint takes them from here instead of asking again.
+struct CurrentPaint {
+    HWND hwnd = nullptr;  // handles are not reused, record addresses may be
+    QPainter* painter = nullptr;
+    QImage* image = nullptr;
+    unsigned paintersEnded = 0;  // g_paintersEnded when the painter was taken
+};
+CurrentPaint g_currentPaint;
 
 // Fills a rectangle of surface coordinates: straight into the pixels when
 // the ratio is whole (every edge on a pixel), else through the painter.
@@ -200,13 +216,18 @@ void PaintOne(WindowRecord* rec)
         return;
     }
     const RECT area = PlaceOf(rec).outer;
+    QImage* image = TopImage(root);
     if (rec->HasBorder())
-        DrawFrame(rec, painter, *TopImage(root));
+        DrawFrame(rec, painter, *image);
     unsigned before = 0;
     if (WindowRecord* r = Record(hwnd)) {
         before = r->invalidations;
+        // A paint sent from inside this one has its own.
+        const CurrentPaint outer = g_currentPaint;
+        g_currentPaint = CurrentPaint{hwnd, painter, image, g_paintersEnded};
         // The erase, when one is due, comes from BeginPaint inside the paint.
         CallWindow(hwnd, WM_PAINT, 0, 0);
+        g_currentPaint = outer;
     }
     // A handler that did not validate is not asked again and again; but
     // what was invalidated while it painted is painted at the next pass.
@@ -307,10 +328,18 @@ void PaintPass()
 
 bool BeginPaint(WindowRecord* rec, CDC& dc)
 {
-    WindowRecord* root = RootOf(rec);
-    QPainter* p = TopPainter(root);
-    if (!p)
-        return false;
+    QPainter* p;
+    QImage* image;
+    if (g_currentPaint.hwnd == rec->handle && g_currentPaint.paintersEnded == g_paintersEnded) {
+        p = g_currentPaint.painter;
+        image = g_currentPaint.image;
+    } else {
+        WindowRecord* root = RootOf(rec);
+        p = TopPainter(root);
+        if (!p)
+            return false;
+        image = TopImage(root);
+    }
     const PaintPlace& place = PlaceOf(rec);
     const POINT o = place.origin;
     const QRect visible = ToQOrEmpty(place.visible);
@@ -319,7 +348,6 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
     const QRect whole(o.x, o.y, client.right, client.bottom);
     // Outside a paint (no update region) the whole client area is drawn.
     const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
-    QImage* image = TopImage(root);
     if (!partial && !childInside && visible == whole && whole.width() * whole.height() <= kMaxCellArea &&
         CellImagesUsable(image->devicePixelRatio()) && DeferPaint(dc, p, image, o, whole.width(), whole.height()))
         return true;

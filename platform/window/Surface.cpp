@@ -201,10 +201,13 @@ struct TopLevel {
     bool damaged = false;
 };
 
+unsigned g_paintersEnded = 0;
+
 namespace {
 
 void EndPainter(TopLevel* top)
 {
+    ++g_paintersEnded;
     if (top->painter.isActive())
         top->painter.end();
     top->painting = false;
