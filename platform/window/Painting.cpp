@@ -129,11 +129,10 @@ bool SamePlace(const PaintPlace& a, const PaintPlace& b)
 #if VARNEL_ASSERTIONS
 // A change that did not say so would paint in the wrong place: one kept
 // answer in sixty-four is checked against a fresh one.
-void CheckKeptPlace(const WindowRecord* rec)
+unsigned g_placeChecks = 0;
+[[gnu::noinline]] void CheckKeptPlace(const WindowRecord* rec)
 {
-    static unsigned checks = 0;
-    if ((++checks & 63) == 0)
-        VARNEL_ASSERT(SamePlace(rec->place, FreshPlace(rec)));
+    VARNEL_ASSERT(SamePlace(rec->place, FreshPlace(rec)));
 }
 #endif
 
@@ -144,7 +143,7 @@ inline const PaintPlace& PlaceOf(WindowRecord* rec)
     if (rec->place.generation != g_placeGeneration)
         rec->place = FreshPlace(rec);
 #if VARNEL_ASSERTIONS
-    else
+    else if ((++g_placeChecks & 63) == 0)
         CheckKeptPlace(rec);
 #endif
     return rec->place;
