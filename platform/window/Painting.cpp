@@ -114,6 +114,9 @@ PaintPlace FreshPlace(const WindowRecord* rec)
             place.childInside = true;
             break;
         }
+    const RECT client = ClientRectOf(rec);
+    const QRect whole(place.origin.x, place.origin.y, client.right, client.bottom);
+    place.cell = !place.childInside && visible == whole && whole.width() * whole.height() <= kMaxCellArea;
     return place;
 }
 
@@ -123,7 +126,7 @@ bool SamePlace(const PaintPlace& a, const PaintPlace& b)
         return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
     };
     return same(a.outer, b.outer) && same(a.visible, b.visible) && a.origin.x == b.origin.x &&
-           a.origin.y == b.origin.y && a.childInside == b.childInside;
+           a.origin.y == b.origin.y && a.childInside == b.childInside && a.cell == b.cell;
 }
 
 #if VARNEL_ASSERTIONS
@@ -341,15 +344,15 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
     }
     const PaintPlace& place = PlaceOf(rec);
     const POINT o = place.origin;
-    const QRect visible = ToQOrEmpty(place.visible);
-    const bool childInside = place.childInside;
     const RECT client = ClientRectOf(rec);
-    const QRect whole(o.x, o.y, client.right, client.bottom);
     // Outside a paint (no update region) the whole client area is drawn.
     const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
-    if (!partial && !childInside && visible == whole && whole.width() * whole.height() <= kMaxCellArea &&
-        CellImagesUsable(image->devicePixelRatio()) && DeferPaint(dc, p, image, o, whole.width(), whole.height()))
+    if (!partial && place.cell && CellImagesUsable(image->devicePixelRatio()) &&
+        DeferPaint(dc, p, image, o, client.right, client.bottom))
         return true;
+
+    const QRect visible = ToQOrEmpty(place.visible);
+    const bool childInside = place.childInside;
 
     p->save();
     if (partial || childInside) {

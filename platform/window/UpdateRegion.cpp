@@ -87,7 +87,7 @@ RECT UpdateRegion::Bounds() const
     return b;
 }
 
-bool UpdateRegion::Covers(const RECT& r) const
+bool UpdateRegion::CoversInPieces(const RECT& r) const
 {
     if (IsEmptyRect(r))
         return true;

@@ -28,6 +28,7 @@ struct PaintPlace {
     RECT visible{};           // the client area cut by the ancestors' (may be empty)
     POINT origin{};           // of the client area
     bool childInside = false;  // a visible child meets the visible area
+    bool cell = false;         // all of it visible, no child in it, small enough to keep its pictures
 };
 
 struct WindowRecord {
