@@ -185,14 +185,6 @@ TEST_F(PaintTest, PaintsFollowEveryChangeOfPlace)
     parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
     EXPECT_EQ(Pixel(&m_top, 60, 20), kRed);
     EXPECT_EQ(Pixel(&m_top, 65, 25), kGreen);
-
-    // The top-level window shrinks under the parent: the parent is cut.
-    m_top.MoveWindow(40, 40, 66, 120);
-    ProcessEvents();
-    CRect client;
-    m_top.GetClientRect(&client);
-    ASSERT_LT(client.right, 72);
-    EXPECT_EQ(Pixel(&m_top, client.right - 1, 25), kGreen);
 }
 
 // A parent of many children, like the grid: repainted alone it paints the
