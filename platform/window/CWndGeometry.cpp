@@ -37,6 +37,7 @@ void MoveHandle(HWND hwnd, const RECT& rect, bool repaint)
     if (!rec->IsTopLevel() && repaint && IsShowing(rec))
         InvalidateParentArea(rec);
     rec->rect = rect;
+    PlaceChanged();
     if (rec->IsTopLevel()) {
         SyncTopGeometry(rec);
         if (resized)

@@ -62,6 +62,7 @@ HWND CreateWindowRecord(CWnd* wnd, DWORD exStyle, LPCTSTR className, LPCTSTR win
         } else if ((rec = Record(hwnd))) {
             // Visible from the start: no WM_SHOWWINDOW, just a first paint.
             rec->style |= WS_VISIBLE;
+            PlaceChanged();
             InvalidateShownTree(rec);
             NotifyAccessibility(AccessChange::Created, hwnd);
         }

@@ -26,6 +26,7 @@ bool ShowHandle(HWND hwnd, bool show)
         ForgetInputOf(rec);
         rec->style &= ~WS_VISIBLE;
     }
+    PlaceChanged();
     CallWindow(hwnd, WM_SHOWWINDOW, show, 0);
     rec = Record(hwnd);
     if (!rec)

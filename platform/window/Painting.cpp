@@ -99,6 +99,69 @@ QRect VisibleClient(const WindowRecord* rec, POINT* origin = nullptr)
     return Empty(clip) ? QRect() : QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
 }
 
+QRect ToQOrEmpty(const RECT& r) { return Empty(r) ? QRect() : ToQ(r); }
+
+PaintPlace FreshPlace(const WindowRecord* rec)
+{
+    PaintPlace place;
+    place.generation = g_placeGeneration;
+    place.outer = WindowRectInSurface(rec);
+    const QRect visible = VisibleClient(rec, &place.origin);
+    if (!visible.isEmpty())
+        place.visible = RECT{visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1};
+    for (const WindowRecord* c : rec->children)
+        if (c->Visible() && ToQ(WindowRectInSurface(c)).intersects(visible)) {
+            place.childInside = true;
+            break;
+        }
+    const RECT client = ClientRectOf(rec);
+    const QRect whole(place.origin.x, place.origin.y, client.right, client.bottom);
+    place.cell = !place.childInside && visible == whole && whole.width() * whole.height() <= kMaxCellArea;
+    return place;
+}
+
+bool SamePlace(const PaintPlace& a, const PaintPlace& b)
+{
+    auto same = [](const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    return same(a.outer, b.outer) && same(a.visible, b.visible) && a.origin.x == b.origin.x &&
+           a.origin.y == b.origin.y && a.childInside == b.childInside && a.cell == b.cell;
+}
+
+#if VARNEL_ASSERTIONS
+// A change that did not say so would paint in the wrong place: one kept
+// answer in sixty-four is checked against a fresh one.
+unsigned g_placeChecks = 0;
+[[gnu::noinline]] void CheckKeptPlace(const WindowRecord* rec)
+{
+    VARNEL_ASSERT(SamePlace(rec->place, FreshPlace(rec)));
+}
+#endif
+
+// Every paint asks where its window is, and a Page Down paints hundreds
+// of windows that have not moved: the answer is kept until a window moves.
+inline const PaintPlace& PlaceOf(WindowRecord* rec)
+{
+    if (rec->place.generation != g_placeGeneration)
+        rec->place = FreshPlace(rec);
+#if VARNEL_ASSERTIONS
+    else if ((++g_placeChecks & 63) == 0)
+        CheckKeptPlace(rec);
+#endif
+    return rec->place;
+}
+
+// The window whose WM_PAINT is being sent, with what its paint opens
+// with: its BeginPaint takes them from here instead of asking again.
+struct CurrentPaint {
+    HWND hwnd = nullptr;  // handles are not reused, record addresses may be
+    QPainter* painter = nullptr;
+    QImage* image = nullptr;
+    unsigned paintersEnded = 0;  // g_paintersEnded when the painter was taken
+};
+CurrentPaint g_currentPaint;
+
 // Fills a rectangle of surface coordinates: straight into the pixels when
 // the ratio is whole (every edge on a pixel), else through the painter.
 void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
@@ -118,8 +181,8 @@ void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
 
 void DrawFrame(WindowRecord* rec, QPainter* p, QImage& image)
 {
-    const QRect outer = ToQ(WindowRectInSurface(rec));
-    const QRect clip = VisibleClient(rec->parent);
+    const QRect outer = ToQ(PlaceOf(rec).outer);
+    const QRect clip = ToQOrEmpty(PlaceOf(rec->parent).visible);
     const COLORREF c = GetSysColor(COLOR_WINDOWFRAME);
     const QRgb rgb = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     const QRect sides[] = {
@@ -154,14 +217,19 @@ void PaintOne(WindowRecord* rec)
         rec->update.Clear();
         return;
     }
-    const RECT area = WindowRectInSurface(rec);
+    const RECT area = PlaceOf(rec).outer;
+    QImage* image = TopImage(root);
     if (rec->HasBorder())
-        DrawFrame(rec, painter, *TopImage(root));
+        DrawFrame(rec, painter, *image);
     unsigned before = 0;
     if (WindowRecord* r = Record(hwnd)) {
         before = r->invalidations;
+        // A paint sent from inside this one has its own.
+        const CurrentPaint outer = g_currentPaint;
+        g_currentPaint = CurrentPaint{hwnd, painter, image, g_paintersEnded};
         // The erase, when one is due, comes from BeginPaint inside the paint.
         CallWindow(hwnd, WM_PAINT, 0, 0);
+        g_currentPaint = outer;
     }
     // A handler that did not validate is not asked again and again; but
     // what was invalidated while it painted is painted at the next pass.
@@ -205,9 +273,11 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     // A framed window with no client area still has its frame to draw.
     if (Empty(r) && !rec->HasBorder())
         return;
+    // Most invalidations find the window valid: its region is r alone.
     if (!rec->Invalid())
-        rec->update.Clear();
-    rec->update.Add(r);
+        rec->update.Reset(r);
+    else
+        rec->update.Add(r);
     SetInvalid(rec, true);
     ++rec->invalidations;
     if (erase)
@@ -260,27 +330,29 @@ void PaintPass()
 
 bool BeginPaint(WindowRecord* rec, CDC& dc)
 {
-    WindowRecord* root = RootOf(rec);
-    QPainter* p = TopPainter(root);
-    if (!p)
-        return false;
-    POINT o;
-    const QRect visible = VisibleClient(rec, &o);
+    QPainter* p;
+    QImage* image;
+    if (g_currentPaint.hwnd == rec->handle && g_currentPaint.paintersEnded == g_paintersEnded) {
+        p = g_currentPaint.painter;
+        image = g_currentPaint.image;
+    } else {
+        WindowRecord* root = RootOf(rec);
+        p = TopPainter(root);
+        if (!p)
+            return false;
+        image = TopImage(root);
+    }
+    const PaintPlace& place = PlaceOf(rec);
+    const POINT o = place.origin;
     const RECT client = ClientRectOf(rec);
-    const QRect whole(o.x, o.y, client.right, client.bottom);
     // Outside a paint (no update region) the whole client area is drawn.
     const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
-    bool childInside = false;
-    for (const WindowRecord* c : rec->children) {
-        if (c->Visible() && ToQ(WindowRectInSurface(c)).intersects(visible)) {
-            childInside = true;
-            break;
-        }
-    }
-    QImage* image = TopImage(root);
-    if (!partial && !childInside && visible == whole && whole.width() * whole.height() <= kMaxCellArea &&
-        CellImagesUsable(image->devicePixelRatio()) && DeferPaint(dc, p, image, o, whole.width(), whole.height()))
+    if (!partial && place.cell && CellImagesUsable(image->devicePixelRatio()) &&
+        DeferPaint(dc, p, image, o, client.right, client.bottom))
         return true;
+
+    const QRect visible = ToQOrEmpty(place.visible);
+    const bool childInside = place.childInside;
 
     p->save();
     if (partial || childInside) {

@@ -167,6 +167,7 @@ protected:
         const LONG w = rec->rect.right - rec->rect.left;
         const LONG h = rec->rect.bottom - rec->rect.top;
         rec->rect = RECT{p.x(), p.y(), p.x() + w, p.y() + h};
+        PlaceChanged();
     }
 
 private:
@@ -200,10 +201,13 @@ struct TopLevel {
     bool damaged = false;
 };
 
+unsigned g_paintersEnded = 0;
+
 namespace {
 
 void EndPainter(TopLevel* top)
 {
+    ++g_paintersEnded;
     if (top->painter.isActive())
         top->painter.end();
     top->painting = false;
@@ -364,11 +368,14 @@ void DestroyTopLevel(WindowRecord* rec)
     }
     rec->top = nullptr;
     rec->menuHeight = 0;
+    PlaceChanged();
     delete top;
 }
 
 void SyncTopGeometry(WindowRecord* rec)
 {
+    // Its size or menu bar changed, or the surface: its children's places with it.
+    PlaceChanged();
     TopLevel* top = rec->top;
     if (!top || !top->widget)
         return;

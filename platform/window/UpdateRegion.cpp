@@ -24,6 +24,10 @@ void UpdateRegion::Add(const RECT& r)
 {
     if (IsEmptyRect(r))
         return;
+    if (m_rects.empty()) {
+        m_rects.push_back(r);
+        return;
+    }
     for (const RECT& have : m_rects)
         if (Contains(have, r))
             return;
@@ -83,7 +87,7 @@ RECT UpdateRegion::Bounds() const
     return b;
 }
 
-bool UpdateRegion::Covers(const RECT& r) const
+bool UpdateRegion::CoversInPieces(const RECT& r) const
 {
     if (IsEmptyRect(r))
         return true;

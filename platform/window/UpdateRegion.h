@@ -15,15 +15,32 @@ class UpdateRegion {
 public:
     bool IsEmpty() const { return m_rects.empty(); }
     void Clear() { m_rects.clear(); }
+    // The region made r alone (nothing when r is empty).
+    void Reset(const RECT& r)
+    {
+        m_rects.clear();
+        if (r.right > r.left && r.bottom > r.top)
+            m_rects.push_back(r);
+    }
     void Add(const RECT& r);
     void Subtract(const RECT& r);
     // The smallest rectangle holding the whole region ({0,0,0,0} when empty).
     RECT Bounds() const;
     // True when the region holds all of r.
-    bool Covers(const RECT& r) const;
+    bool Covers(const RECT& r) const
+    {
+        // Mostly one rectangle, the whole client area.
+        if (m_rects.size() == 1) {
+            const RECT& h = m_rects.front();
+            if (h.left <= r.left && h.top <= r.top && h.right >= r.right && h.bottom >= r.bottom)
+                return true;
+        }
+        return CoversInPieces(r);
+    }
     const std::vector<RECT>& Rects() const { return m_rects; }
 
 private:
+    bool CoversInPieces(const RECT& r) const;
     std::vector<RECT> m_rects;
 };
 

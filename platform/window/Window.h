@@ -94,6 +94,9 @@ void SetTopModal(WindowRecord* rec, bool modal);
 void SetTopIcon(WindowRecord* rec);
 void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
 QPainter* TopPainter(WindowRecord* top);
+// Counts the ends of top-level windows' painters: a painter kept from
+// before is still begun while the count has not moved.
+extern unsigned g_paintersEnded;
 // Asks for the surface to reach the screen at the next turn: the whole of
 // it, or the part that changed (surface coordinates).
 void RequestFlush(WindowRecord* top);

@@ -58,6 +58,7 @@ ClassProc g_dialogClassProc = nullptr;
 WindowRecord** g_recordSlots = nullptr;
 std::uint8_t* g_paintSlots = nullptr;
 std::size_t g_invalidWindows = 0;
+unsigned g_placeGeneration = 1;
 std::uintptr_t g_lastHandle = kFirstHandle;
 
 std::set<ClassProc>& DoubleClickClasses()
@@ -96,6 +97,8 @@ WindowRecord* NewRecord()
     g_paintSlots = PaintTable().data();
     g_lastHandle += 4;
     rec->handle = reinterpret_cast<HWND>(g_lastHandle);
+    rec->slot = SlotOf(rec->handle);
+    VARNEL_ASSERT(rec->slot >= 0 && g_recordSlots[rec->slot] == rec);
     return rec;
 }
 
@@ -124,6 +127,7 @@ void AttachChild(WindowRecord* parent, WindowRecord* child)
     // No circle: the child is neither the parent nor above it.
     for (const WindowRecord* p = parent; p; p = p->parent)
         VARNEL_ASSERT(p != child);
+    PlaceChanged();
     child->parent = parent;
     parent->children.push_back(child);
     parent->childHandles.push_back(child->handle);
@@ -139,6 +143,7 @@ void DetachChild(WindowRecord* child)
     WindowRecord* parent = child->parent;
     if (!parent)
         return;
+    PlaceChanged();
     const std::size_t invalid = (child->m_invalid ? 1 : 0) + child->m_invalidBelow;
     for (WindowRecord* p = parent; p && invalid; p = p->parent) {
         VARNEL_ASSERT(p->m_invalidBelow >= invalid);

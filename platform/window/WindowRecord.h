@@ -20,11 +20,23 @@ namespace platform_internal {
 
 struct TopLevel;  // the toolkit side of a top-level window (Surface.cpp)
 
+// Where a window paints, in its top-level window's surface: worked out
+// once and kept until anything that moves a window changes (PlaceChanged).
+struct PaintPlace {
+    unsigned generation = 0;  // of the places it was worked out in; 0: never
+    RECT outer{};             // the window rectangle
+    RECT visible{};           // the client area cut by the ancestors' (may be empty)
+    POINT origin{};           // of the client area
+    bool childInside = false;  // a visible child meets the visible area
+    bool cell = false;         // all of it visible, no child in it, small enough to keep its pictures
+};
+
 struct WindowRecord {
     // Pointers first, then the 4-byte fields, then the flags: a grid has
     // hundreds of records, and padding between mixed fields cost a tenth
     // of each.
     HWND handle = nullptr;
+    std::ptrdiff_t slot = -1;  // SlotOf(handle), kept: marking a paint asks for it up the tree
     WindowRecord* parent = nullptr;  // null for a top-level window
     HWND owner = nullptr;            // a top-level window's owner
     std::vector<WindowRecord*> children;  // in creation order
@@ -40,6 +52,7 @@ struct WindowRecord {
     HMENU menu = nullptr;
     HICON icons[2]{};
     HWND describedBy[2]{};     // whose texts describe it to a reader
+    PaintPlace place;          // read through PlaceOf (Painting.cpp)
     RECT rect{};  // outer rectangle: parent client coordinates, top-level: screen
     DWORD style = 0;  // WS_VISIBLE and WS_DISABLED are the live state
     DWORD exStyle = 0;
@@ -88,6 +101,16 @@ inline WindowRecord* Record(HWND hwnd)
     return slot < 0 ? nullptr : g_recordSlots[slot];
 }
 
+// The generation of every window's place: a move, a resize, a show or hide,
+// a change of parent or of a top-level window's surface or menu bar makes
+// every kept place out of date. Such changes are rare beside paints.
+extern unsigned g_placeGeneration;
+inline void PlaceChanged()
+{
+    if (++g_placeGeneration == 0)  // 0 marks a place never worked out
+        g_placeGeneration = 1;
+}
+
 // Beside each slot: whether the window or one below it is invalid, so that
 // a paint pass passes over the hundreds of children of a dialog without
 // reading their records. A typed digit or the cell under a moving pointer
@@ -106,7 +129,7 @@ inline bool PaintPendingIn(HWND hwnd)
 extern std::size_t g_invalidWindows;
 inline void MarkPaintPending(const WindowRecord* rec)
 {
-    g_paintSlots[SlotOf(rec->handle)] = rec->Invalid() || rec->InvalidBelow() != 0;
+    g_paintSlots[rec->slot] = rec->Invalid() || rec->InvalidBelow() != 0;
 }
 inline void SetInvalid(WindowRecord* rec, bool invalid)
 {

@@ -148,6 +148,45 @@ TEST_F(PaintTest, ChildrenAreClippedToTheirParent)
     EXPECT_EQ(Pixel(&m_top, 25, 25), kRed);
 }
 
+// Where a window paints is kept between paints: each change of where
+// windows are (a move of the window or of its parent, a sibling or child
+// shown or hidden) must show in the next paint.
+TEST_F(PaintTest, PaintsFollowEveryChangeOfPlace)
+{
+    ColourWnd parent(kBlue);
+    ColourWnd child(kRed);
+    ASSERT_TRUE(CreateChild(parent, m_top, 10, 10, 40, 40));
+    ASSERT_TRUE(CreateChild(child, parent, 5, 5, 10, 10));
+    ProcessEvents();
+    ASSERT_EQ(Pixel(&m_top, 15, 15), kRed);
+
+    // The parent moves: the child goes with it, clipped to its new place.
+    parent.MoveWindow(60, 20, 12, 12);
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 65, 25), kRed);
+    EXPECT_EQ(Pixel(&m_top, 71, 31), kRed);
+    EXPECT_NE(Pixel(&m_top, 72, 31), kRed);
+
+    // The child moves within it.
+    child.MoveWindow(0, 0, 4, 4);
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 60, 20), kRed);
+    EXPECT_EQ(Pixel(&m_top, 65, 25), kBlue);
+
+    // Hidden, the child leaves its area to the parent; shown again, the
+    // parent's own paint leaves it alone.
+    child.ShowWindow(SW_HIDE);
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    EXPECT_EQ(Pixel(&m_top, 60, 20), kBlue);
+    child.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    EXPECT_EQ(Pixel(&m_top, 60, 20), kRed);
+    parent.m_colour = kGreen;
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    EXPECT_EQ(Pixel(&m_top, 60, 20), kRed);
+    EXPECT_EQ(Pixel(&m_top, 65, 25), kGreen);
+}
+
 // A parent of many children, like the grid: repainted alone it paints the
 // gaps between them and none of them. An odd count in each row and in all
 // leaves one child over at every stage of joining their rectangles.
