@@ -26,7 +26,7 @@ namespace {
 // pixels at a larger device pixel ratio.
 constexpr std::size_t kBudget = std::size_t(1) << 20;
 
-std::uint64_t HashOf(const CellKey& k)
+std::uint64_t HashByMultiply(const CellKey& k)
 {
     // Eight bytes at a time, each word mixed in by a multiply; the last
     // bytes are read as the word that ends with them, rather than copied
@@ -56,6 +56,47 @@ std::uint64_t HashOf(const CellKey& k)
     }
     mix(tail);
     return h ^ (h >> 32);
+}
+
+// The same words through the processor's CRC instruction, one a word,
+// the even and the odd ones in two lanes for 64 bits. A hash of two keys
+// alike costs a picture kept, never a wrong one: keys are compared.
+__attribute__((target("sse4.2"))) std::uint64_t HashByCrc(const CellKey& k)
+{
+    std::uint64_t a = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^
+                      (std::uint64_t(k.scale) << 8) ^ k.length;
+    std::uint64_t b = ~a;
+    std::size_t i = 0;
+    for (; i + 16 <= k.length; i += 16) {
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, k.bytes + i, 8);
+        std::memcpy(&w1, k.bytes + i + 8, 8);
+        a = _mm_crc32_u64(a, w0);
+        b = _mm_crc32_u64(b, w1);
+    }
+    if (i + 8 <= k.length) {
+        std::uint64_t w;
+        std::memcpy(&w, k.bytes + i, 8);
+        a = _mm_crc32_u64(a, w);
+        i += 8;
+    }
+    std::uint64_t tail = 0;
+    const std::size_t rest = k.length - i;
+    if (rest > 0 && k.length >= 8) {
+        std::memcpy(&tail, k.bytes + k.length - 8, 8);
+        tail >>= 8 * (8 - rest);
+    } else {
+        for (std::size_t j = rest; j-- > 0;)
+            tail = tail << 8 | k.bytes[i + j];
+    }
+    b = _mm_crc32_u64(b, tail);
+    return a << 32 | b;
+}
+
+std::uint64_t HashOf(const CellKey& k)
+{
+    static const bool crc = __builtin_cpu_supports("sse4.2");
+    return crc ? HashByCrc(k) : HashByMultiply(k);
 }
 
 // A picture and its key in one block, the pixels right after the entry:
