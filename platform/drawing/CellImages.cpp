@@ -236,11 +236,12 @@ struct Cache {
     }
 };
 
-Cache& TheCache()
-{
-    static auto* cache = new Cache;
-    return *cache;
-}
+// Made before any window paints, and never destroyed: pictures may be
+// kept until the program's last paint. Not a function's static, whose
+// guard every look-up would test.
+Cache* const g_cache = new Cache;
+
+Cache& TheCache() { return *g_cache; }
 
 // A cell's row is a few dozen bytes: the call into memcpy and its choice
 // of method cost more than the copy. With AVX2, a row of 32 to 128 bytes
