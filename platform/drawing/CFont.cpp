@@ -175,18 +175,30 @@ Face* FaceFor(const LOGFONT& lf)
 
 FontData* StockData();
 
+// The handle last asked for and its face: a text asks for its font's
+// metrics and then for its face. A handle's face never changes while it
+// lives.
+struct LastFace {
+    HFONT font = nullptr;
+    Face* face = nullptr;
+};
+LastFace g_lastFace;
+
 Face* FaceOfHandle(HFONT font)
 {
-    FontData* d = nullptr;
-    if (font) {
-        d = Find(font);
-    }
+    if (font != nullptr && font == g_lastFace.font)
+        return g_lastFace.face;
+    FontData* d = font ? Find(font) : nullptr;
+    const bool found = d != nullptr;
     if (!d) {
         StockFont();
         d = StockData();
     }
     if (!d->face)
         d->face = FaceFor(d->logFont);
+    // Only a live handle: one not yet given out may be given out later.
+    if (found)
+        g_lastFace = LastFace{font, d->face};
     return d->face;
 }
 
@@ -343,6 +355,8 @@ BOOL CFont::DeleteObject()
         delete *slot;
         *slot = nullptr;
     }
+    if (g_lastFace.font == m_hObject)
+        g_lastFace = LastFace{};
     m_hObject = nullptr;
     return TRUE;
 }

@@ -26,22 +26,77 @@ namespace {
 // pixels at a larger device pixel ratio.
 constexpr std::size_t kBudget = std::size_t(1) << 20;
 
-std::uint64_t HashOf(const CellKey& k)
+std::uint64_t HashByMultiply(const CellKey& k)
 {
-    // Eight bytes at a time, each word mixed in by a multiply.
+    // Eight bytes at a time, each word mixed in by a multiply; the last
+    // bytes are read as the word that ends with them, rather than copied
+    // out by a call.
     std::uint64_t h =
         (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ (std::uint64_t(k.scale) << 8) ^ k.length;
+    const auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
     std::size_t i = 0;
     for (; i + 8 <= k.length; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, k.bytes + i, 8);
-        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+        mix(w);
+    }
+    // The last bytes go in at the low end of their word: the multiply
+    // carries a difference only upwards, and the index is the low bits.
+    std::uint64_t tail = 0;
+    const std::size_t rest = k.length - i;
+    if (rest > 0 && k.length >= 8) {
+        std::memcpy(&tail, k.bytes + k.length - 8, 8);
+        tail >>= 8 * (8 - rest);
+    } else {
+        for (std::size_t j = rest; j-- > 0;)
+            tail = tail << 8 | k.bytes[i + j];
+    }
+    mix(tail);
+    return h ^ (h >> 32);
+}
+
+// The same words through the processor's CRC instruction, one a word,
+// the even and the odd ones in two lanes for 64 bits. A hash of two keys
+// alike costs a picture kept, never a wrong one: keys are compared.
+__attribute__((target("sse4.2"))) std::uint64_t HashByCrc(const CellKey& k)
+{
+    std::uint64_t a = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^
+                      (std::uint64_t(k.scale) << 8) ^ k.length;
+    std::uint64_t b = ~a;
+    std::size_t i = 0;
+    for (; i + 16 <= k.length; i += 16) {
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, k.bytes + i, 8);
+        std::memcpy(&w1, k.bytes + i + 8, 8);
+        a = _mm_crc32_u64(a, w0);
+        b = _mm_crc32_u64(b, w1);
+    }
+    if (i + 8 <= k.length) {
+        std::uint64_t w;
+        std::memcpy(&w, k.bytes + i, 8);
+        a = _mm_crc32_u64(a, w);
+        i += 8;
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, k.bytes + i, k.length - i);
-    h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 32);
+    const std::size_t rest = k.length - i;
+    if (rest > 0 && k.length >= 8) {
+        std::memcpy(&tail, k.bytes + k.length - 8, 8);
+        tail >>= 8 * (8 - rest);
+    } else {
+        for (std::size_t j = rest; j-- > 0;)
+            tail = tail << 8 | k.bytes[i + j];
+    }
+    b = _mm_crc32_u64(b, tail);
+    return a << 32 | b;
+}
+
+std::uint64_t HashOf(const CellKey& k)
+{
+    static const bool crc = __builtin_cpu_supports("sse4.2");
+    return crc ? HashByCrc(k) : HashByMultiply(k);
 }
 
 // A picture and its key in one block, the pixels right after the entry:
@@ -181,30 +236,31 @@ struct Cache {
     }
 };
 
-Cache& TheCache()
-{
-    static auto* cache = new Cache;
-    return *cache;
-}
+// Made before any window paints, and never destroyed: pictures may be
+// kept until the program's last paint. Not a function's static, whose
+// guard every look-up would test.
+Cache* const g_cache = new Cache;
+
+Cache& TheCache() { return *g_cache; }
 
 // A cell's row is a few dozen bytes: the call into memcpy and its choice
 // of method cost more than the copy. With AVX2, a row of 32 to 128 bytes
-// is two to four 32-byte moves, the last one overlapping the one before.
+// is two to four 32-byte moves, the last one overlapping the one before;
+// the number of moves is chosen once per picture, not on every row.
 __attribute__((target("avx2"))) inline void Move32(uchar* to, const uchar* from)
 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
 }
 
-__attribute__((target("avx2"))) void CopyShortRowsAvx2(uchar* dst, qsizetype dstStride, const uchar* src,
-                                                       std::size_t n, int rows)
+template <int kMoves>
+__attribute__((target("avx2"))) void CopyRowsBy32(uchar* dst, qsizetype dstStride, const uchar* src, std::size_t n,
+                                                  int rows)
 {
+    const std::size_t last = n - 32;
     for (; rows > 0; --rows, dst += dstStride, src += n) {
-        Move32(dst, src);
-        if (n > 64)
-            Move32(dst + 32, src + 32);
-        if (n > 96)
-            Move32(dst + 64, src + 64);
-        Move32(dst + n - 32, src + n - 32);
+        for (int m = 0; m < kMoves - 1; ++m)
+            Move32(dst + 32 * m, src + 32 * m);
+        Move32(dst + last, src + last);
     }
 }
 
@@ -212,7 +268,12 @@ void CopyRows(uchar* dst, qsizetype dstStride, const uchar* src, std::size_t row
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2 && rowBytes >= 32 && rowBytes <= 128) {
-        CopyShortRowsAvx2(dst, dstStride, src, rowBytes, rows);
+        if (rowBytes <= 64)
+            CopyRowsBy32<2>(dst, dstStride, src, rowBytes, rows);
+        else if (rowBytes <= 96)
+            CopyRowsBy32<3>(dst, dstStride, src, rowBytes, rows);
+        else
+            CopyRowsBy32<4>(dst, dstStride, src, rowBytes, rows);
         return;
     }
     for (; rows > 0; --rows, dst += dstStride, src += rowBytes)

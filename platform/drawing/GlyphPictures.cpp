@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRawFont>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -58,7 +60,60 @@ struct Picture {
 struct Cache {
     std::unordered_map<GlyphKey, Picture, GlyphKeyHash> pictures;
     std::size_t bytes = 0;
+    // The pictures last found, by glyph and fraction: a line's glyphs are
+    // nearly always here, found without hashing the whole key. Entries
+    // point into pictures (whose nodes stay where they are) and go with
+    // it.
+    static constexpr std::size_t kFront = 256;
+    struct Front {
+        GlyphKey key{};
+        const Picture* picture = nullptr;
+    };
+    Front front[kFront];
+
+    void Clear()
+    {
+        pictures.clear();
+        bytes = 0;
+        std::fill(std::begin(front), std::end(front), Front{});
+    }
 };
+
+std::size_t FrontSlot(quint32 glyph, std::uint8_t fraction)
+{
+    return (glyph * 5u + fraction) & (Cache::kFront - 1);
+}
+
+// A glyph's row is a few pixels: two overlapping moves of 16 or 8 bytes
+// copy it, where a call into memcpy would cost more than the copy.
+inline void CopyShort(uchar* to, const uchar* from, std::size_t n)
+{
+    if (n >= 16 && n <= 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), b);
+    } else if (n >= 8 && n < 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+// A row of n pixels (n >= 4) of one colour, 16 bytes at a time, the last
+// store overlapping the one before.
+inline void FillRow(QRgb* row, int n, __m128i colour)
+{
+    auto* at = reinterpret_cast<__m128i*>(row);
+    const int last = n - 4;
+    for (int i = 0; i < last; i += 4, ++at)
+        _mm_storeu_si128(at, colour);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + last), colour);
+}
 
 Cache& TheCache()
 {
@@ -135,10 +190,8 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     // Past the bound before the line, never within it: the pictures of a
     // line stay where they are until it is copied.
     const std::size_t budget = kBudget * std::size_t(line.dpr * line.dpr);
-    if (cache.bytes > budget) {
-        cache.pictures.clear();
-        cache.bytes = 0;
-    }
+    if (cache.bytes > budget)
+        cache.Clear();
     struct Placed {
         const Picture* picture;
         QPoint at;
@@ -152,12 +205,16 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
             return false;
         const GlyphKey key{line.face, line.glyphs[i], line.pen, line.background, int(line.hints),
                            std::uint8_t(at & 63), std::uint8_t(line.dpr)};
-        auto it = cache.pictures.find(key);
-        if (it == cache.pictures.end()) {
-            it = cache.pictures.emplace(key, Take(key, line, image.format())).first;
-            cache.bytes += sizeof(Picture) + sizeof(GlyphKey) + it->second.pixels.size() * sizeof(QRgb);
+        Cache::Front& front = cache.front[FrontSlot(key.glyph, key.fraction)];
+        if (front.picture == nullptr || !(front.key == key)) {
+            auto it = cache.pictures.find(key);
+            if (it == cache.pictures.end()) {
+                it = cache.pictures.emplace(key, Take(key, line, image.format())).first;
+                cache.bytes += sizeof(Picture) + sizeof(GlyphKey) + it->second.pixels.size() * sizeof(QRgb);
+            }
+            front = Cache::Front{key, &it->second};
         }
-        const Picture& pic = it->second;
+        const Picture& pic = *front.picture;
         if (!pic.usable)
             return false;
         if (pic.width == 0)
@@ -174,14 +231,13 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = WritableBits(image);
     const QRect fill = line.fill & image.rect();
-    if (!fill.isEmpty()) {
-        // One row filled, the others copied from it: a copy goes many
-        // pixels at a time.
-        QRgb* first = reinterpret_cast<QRgb*>(bits + fill.top() * stride) + fill.left();
-        std::fill_n(first, fill.width(), line.background);
-        for (int y = fill.top() + 1; y <= fill.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), first,
-                        std::size_t(fill.width()) * sizeof(QRgb));
+    if (!fill.isEmpty() && fill.width() >= 4) {
+        const __m128i colour = _mm_set1_epi32(int(line.background));
+        for (int y = fill.top(); y <= fill.bottom(); ++y)
+            FillRow(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), colour);
+    } else if (!fill.isEmpty()) {
+        for (int y = fill.top(); y <= fill.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), line.background);
     }
     const QRect bounds = line.clip & image.rect();
     const int bl = bounds.left(), bt = bounds.top(), br = bounds.right(), bb = bounds.bottom();
@@ -193,10 +249,12 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
         if (r < l || b < t)
             continue;
         const std::size_t rowBytes = std::size_t(r - l + 1) * 4;
-        for (int y = t; y <= b; ++y)
-            std::memcpy(bits + y * stride + std::size_t(l) * 4,
-                        pic.pixels.data() + std::size_t(y - wt) * std::size_t(pic.width) + std::size_t(l - wl),
-                        rowBytes);
+        uchar* to = bits + t * stride + std::size_t(l) * 4;
+        const auto* from = reinterpret_cast<const uchar*>(pic.pixels.data() + std::size_t(t - wt) * std::size_t(pic.width) +
+                                                          std::size_t(l - wl));
+        const std::size_t fromStride = std::size_t(pic.width) * 4;
+        for (int y = t; y <= b; ++y, to += stride, from += fromStride)
+            CopyShort(to, from, rowBytes);
     }
     return true;
 }
