@@ -26,11 +26,26 @@ namespace {
 // pixels at a larger device pixel ratio.
 constexpr std::size_t kBudget = std::size_t(1) << 20;
 
+// The key's bytes from i on (fewer than eight) as one word, at its low
+// end: a multiply carries a difference only upwards, and the index is the
+// low bits. Read as the word that ends with them, not copied by a call.
+inline std::uint64_t KeyTail(const CellKey& k, std::size_t i)
+{
+    const std::size_t rest = k.length - i;
+    std::uint64_t tail = 0;
+    if (rest > 0 && k.length >= 8) {
+        std::memcpy(&tail, k.bytes + k.length - 8, 8);
+        tail >>= 8 * (8 - rest);
+    } else {
+        for (std::size_t j = rest; j-- > 0;)
+            tail = tail << 8 | k.bytes[i + j];
+    }
+    return tail;
+}
+
 std::uint64_t HashByMultiply(const CellKey& k)
 {
-    // Eight bytes at a time, each word mixed in by a multiply; the last
-    // bytes are read as the word that ends with them, rather than copied
-    // out by a call.
+    // Eight bytes at a time, each word mixed in by a multiply.
     std::uint64_t h =
         (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^ (std::uint64_t(k.scale) << 8) ^ k.length;
     const auto mix = [&h](std::uint64_t w) {
@@ -43,18 +58,7 @@ std::uint64_t HashByMultiply(const CellKey& k)
         std::memcpy(&w, k.bytes + i, 8);
         mix(w);
     }
-    // The last bytes go in at the low end of their word: the multiply
-    // carries a difference only upwards, and the index is the low bits.
-    std::uint64_t tail = 0;
-    const std::size_t rest = k.length - i;
-    if (rest > 0 && k.length >= 8) {
-        std::memcpy(&tail, k.bytes + k.length - 8, 8);
-        tail >>= 8 * (8 - rest);
-    } else {
-        for (std::size_t j = rest; j-- > 0;)
-            tail = tail << 8 | k.bytes[i + j];
-    }
-    mix(tail);
+    mix(KeyTail(k, i));
     return h ^ (h >> 32);
 }
 
@@ -80,16 +84,7 @@ __attribute__((target("sse4.2"))) std::uint64_t HashByCrc(const CellKey& k)
         a = _mm_crc32_u64(a, w);
         i += 8;
     }
-    std::uint64_t tail = 0;
-    const std::size_t rest = k.length - i;
-    if (rest > 0 && k.length >= 8) {
-        std::memcpy(&tail, k.bytes + k.length - 8, 8);
-        tail >>= 8 * (8 - rest);
-    } else {
-        for (std::size_t j = rest; j-- > 0;)
-            tail = tail << 8 | k.bytes[i + j];
-    }
-    b = _mm_crc32_u64(b, tail);
+    b = _mm_crc32_u64(b, KeyTail(k, i));
     return a << 32 | b;
 }
 
