@@ -259,16 +259,6 @@ QImage StoreView(TopLevel* top)
     return view;
 }
 
-// The store's pixels went away under us (the toolkit made it anew): what
-// the windows painted is lost, so they paint again.
-void InvalidateAll(WindowRecord* rec)
-{
-    InvalidateWindow(rec, nullptr, true);
-    for (WindowRecord* c : rec->children)
-        if (c->Visible())
-            InvalidateAll(c);
-}
-
 // Makes the image the one to paint into now. Begins the store, so the view
 // stays valid until EndPainter.
 void SettleImage(WindowRecord* rec)
@@ -291,7 +281,8 @@ void SettleImage(WindowRecord* rec)
         top->inStore = false;
         top->image = FaceImage(top->image.size());
         top->image.setDevicePixelRatio(top->dpr);
-        InvalidateAll(rec);
+        // What the windows painted went with the old store: they paint again.
+        InvalidateShownTree(rec);
     }
     if (view.isNull() || top->image.isNull() || view.size() != top->image.size())
         return;
