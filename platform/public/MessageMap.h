@@ -55,6 +55,9 @@ public:
 
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+
+private:
+    const AFX_MSGMAP_ENTRY* FindAndKeep(UINT message, UINT code, UINT id) const;
 };
 
 #define DECLARE_MESSAGE_MAP()                     \

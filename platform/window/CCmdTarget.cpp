@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
 const CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr};
 
@@ -46,41 +47,49 @@ const AFX_MSGMAP_ENTRY* WalkMaps(const AFX_MSGMAP* first, UINT message, UINT cod
     return nullptr;
 }
 
-// The maps are static tables, so the answer for a class's map and a
-// message never changes: the last answers are kept in a small table of
-// fixed size (a newer answer takes the slot of an older one).
+// The maps are static tables and an object's map follows from its dynamic
+// type alone (during construction, the type being constructed), so the
+// answer for a type and a message never changes: the last answers are kept
+// by type in a small table of fixed size (a newer answer takes the slot of
+// an older one). Keyed by type rather than map, a kept answer is found
+// without asking the object for its map.
 struct Answer {
-    const AFX_MSGMAP* map = nullptr;
-    UINT message = 0, code = 0, id = 0;
+    const std::type_info* type = nullptr;
+    std::uint64_t message = 0;  // the message and the code
+    UINT id = 0;
     const AFX_MSGMAP_ENTRY* entry = nullptr;
 };
 constexpr std::size_t kAnswers = 256;
 
 Answer g_answers[kAnswers];
 
-std::size_t SlotOf(const AFX_MSGMAP* map, UINT message, UINT code, UINT id)
+std::uint64_t MessageKey(UINT message, UINT code) { return std::uint64_t(message) | std::uint64_t(code) << 32; }
+
+std::size_t SlotOf(const std::type_info* type, UINT message, UINT code, UINT id)
 {
-    const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(map)) ^ message ^ (code << 8) ^ (id << 16)) *
+    const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(type)) ^ message ^ (code << 8) ^ (id << 16)) *
                             0x9E3779B97F4A7C15ull;
     return std::size_t(h >> 56) & (kAnswers - 1);
 }
 
+}  // namespace
+
 // Apart, so that the path of a kept answer stays short.
-[[gnu::noinline]] const AFX_MSGMAP_ENTRY* Remember(Answer& a, const AFX_MSGMAP* map, UINT message, UINT code, UINT id)
+[[gnu::noinline]] const AFX_MSGMAP_ENTRY* CCmdTarget::FindAndKeep(UINT message, UINT code, UINT id) const
 {
-    a = Answer{map, message, code, id, WalkMaps(map, message, code, id)};
+    const std::type_info* type = &typeid(*this);
+    Answer& a = g_answers[SlotOf(type, message, code, id)];
+    a = Answer{type, MessageKey(message, code), id, WalkMaps(GetMessageMap(), message, code, id)};
     return a.entry;
 }
 
-}  // namespace
-
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const
 {
-    const AFX_MSGMAP* map = GetMessageMap();
-    Answer& a = g_answers[SlotOf(map, message, code, id)];
-    if (a.map == map && a.message == message && a.code == code && a.id == id) [[likely]]
+    const std::type_info* type = &typeid(*this);
+    const Answer& a = g_answers[SlotOf(type, message, code, id)];
+    if (a.type == type && a.message == MessageKey(message, code) && a.id == id) [[likely]]
         return a.entry;
-    return Remember(a, map, message, code, id);
+    return FindAndKeep(message, code, id);
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code)

@@ -99,6 +99,62 @@ BEGIN_MESSAGE_MAP(DefaultCaller, RecordingWnd)
     ON_MESSAGE(WM_GETTEXTLENGTH, OnPing)
 END_MESSAGE_MAP()
 
+// A family of classes whose maps answer the same two messages differently:
+// the answer kept for one class must never be given to another.
+constexpr UINT WM_TEST_PONG = WM_USER + 8;
+
+class QuietWnd : public RecordingWnd {};
+
+class AnsweringWnd : public QuietWnd {
+public:
+    LRESULT OnPing(WPARAM, LPARAM) { return 8; }
+    LRESULT OnPong(WPARAM, LPARAM) { return 7; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(AnsweringWnd, QuietWnd)
+    ON_MESSAGE(WM_TEST_PING, OnPing)
+    ON_MESSAGE(WM_TEST_PONG, OnPong)
+END_MESSAGE_MAP()
+
+class OverridingWnd : public AnsweringWnd {
+public:
+    LRESULT OnPing(WPARAM, LPARAM) { return 9; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OverridingWnd, AnsweringWnd)
+    ON_MESSAGE(WM_TEST_PING, OnPing)
+END_MESSAGE_MAP()
+
+// Sends itself a message while its base part alone is built.
+class EarlyWnd : public RecordingWnd {
+public:
+    explicit EarlyWnd(CWnd& parent)
+    {
+        if (CreateChild(*this, parent, 0, 0, 10, 10))
+            m_duringConstruction = SendMessage(WM_TEST_PING);
+    }
+    LRESULT m_duringConstruction = -1;
+    LRESULT OnPing(WPARAM, LPARAM) { return 1; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(EarlyWnd, RecordingWnd)
+    ON_MESSAGE(WM_TEST_PING, OnPing)
+END_MESSAGE_MAP()
+
+class LateWnd : public EarlyWnd {
+public:
+    explicit LateWnd(CWnd& parent) : EarlyWnd(parent) {}
+    LRESULT OnPing(WPARAM, LPARAM) { return 2; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LateWnd, EarlyWnd)
+    ON_MESSAGE(WM_TEST_PING, OnPing)
+END_MESSAGE_MAP()
+
 class DispatchTest : public testing::Test {
 protected:
     void SetUp() override
@@ -137,6 +193,45 @@ TEST_F(DispatchTest, CommandsAndUserMessagesReachTheirEntries)
     // No entry: nothing happens, and the answer is the default one.
     EXPECT_EQ(m_parent.SendMessage(WM_COMMAND, 43, 0), 0);
     EXPECT_EQ(m_parent.m_commands, 1);
+}
+
+TEST_F(DispatchTest, EachClassGetsItsOwnMapsAnswer)
+{
+    QuietWnd quiet;
+    AnsweringWnd answering;
+    OverridingWnd overriding;
+    ASSERT_TRUE(CreateChild(quiet, m_parent, 0, 0, 10, 10));
+    ASSERT_TRUE(CreateChild(answering, m_parent, 20, 0, 10, 10));
+    ASSERT_TRUE(CreateChild(overriding, m_parent, 40, 0, 10, 10));
+    struct Case {
+        CWnd* wnd;
+        UINT message;
+        LRESULT expected;  // 0: no entry, the default answer
+    };
+    // The base without an entry asks first, then the classes with one, then
+    // all again in another order, after every answer has been kept.
+    const Case cases[] = {
+        {&quiet, WM_TEST_PING, 0},       {&quiet, WM_TEST_PONG, 0},       {&answering, WM_TEST_PING, 8},
+        {&answering, WM_TEST_PONG, 7},   {&overriding, WM_TEST_PING, 9},  {&overriding, WM_TEST_PONG, 7},
+        {&overriding, WM_TEST_PING, 9},  {&answering, WM_TEST_PING, 8},   {&quiet, WM_TEST_PING, 0},
+        {&overriding, WM_TEST_PONG, 7},  {&quiet, WM_TEST_PONG, 0},       {&answering, WM_TEST_PONG, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.wnd->SendMessage(c.message), c.expected) << &c - cases;
+}
+
+TEST_F(DispatchTest, AWindowBeingBuiltGetsTheAnswersOfThePartBuilt)
+{
+    // The base's own entry while only the base is built, the derived
+    // class's once the object is whole; and the base's class still has its
+    // own answer afterwards.
+    LateWnd late(m_parent);
+    EXPECT_EQ(late.m_duringConstruction, 1);
+    EXPECT_EQ(late.SendMessage(WM_TEST_PING), 2);
+    EarlyWnd early(m_parent);
+    EXPECT_EQ(early.m_duringConstruction, 1);
+    EXPECT_EQ(early.SendMessage(WM_TEST_PING), 1);
+    EXPECT_EQ(late.SendMessage(WM_TEST_PING), 2);
 }
 
 TEST_F(DispatchTest, DefaultPassesTheCurrentMessageToTheClass)
