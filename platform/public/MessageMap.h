@@ -6,6 +6,10 @@
 // Lookup walks from the most derived map to the base maps.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
 #include "platform/public/WinTypes.h"
 
 class CCmdTarget;
@@ -46,8 +50,9 @@ public:
     bool IsKindOf(const CRuntimeClass* cls) const;
 
     // Finds the entry for a message (or a WM_COMMAND with id and code) in
-    // this object's maps; returns null when there is none.
-    const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message, UINT code, UINT id) const;
+    // this object's maps; returns null when there is none. Every message
+    // asks, so a kept answer is found here, in line.
+    inline const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message, UINT code, UINT id) const;
 
     // Runs the handler of a command (WM_COMMAND id and notification code);
     // FALSE when this target has no entry for it.
@@ -57,8 +62,48 @@ public:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
 private:
+    // Walks the maps and keeps the answer; apart, so that the path of a
+    // kept answer stays short.
     const AFX_MSGMAP_ENTRY* FindAndKeep(UINT message, UINT code, UINT id) const;
 };
+
+// The maps are static tables and an object's map follows from its dynamic
+// type alone (during construction, the type being constructed), so the
+// answer for a type and a message never changes: the last answers are kept
+// by type in a small table of fixed size (a newer answer takes the slot of
+// an older one). Keyed by type rather than map, a kept answer is found
+// without asking the object for its map.
+namespace afx_answers {
+
+struct Answer {
+    const std::type_info* type = nullptr;
+    std::uint64_t message = 0;  // the message and the code
+    UINT id = 0;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+};
+constexpr std::size_t kAnswers = 256;
+extern Answer g_answers[kAnswers];
+
+inline std::uint64_t MessageKey(UINT message, UINT code) { return std::uint64_t(message) | std::uint64_t(code) << 32; }
+
+inline std::size_t SlotOf(const std::type_info* type, UINT message, UINT code, UINT id)
+{
+    const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(type)) ^ message ^ (code << 8) ^ (id << 16)) *
+                            0x9E3779B97F4A7C15ull;
+    return std::size_t(h >> 56) & (kAnswers - 1);
+}
+
+}  // namespace afx_answers
+
+inline const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const
+{
+    using namespace afx_answers;
+    const std::type_info* type = &typeid(*this);
+    const Answer& a = g_answers[SlotOf(type, message, code, id)];
+    if (a.type == type && a.message == MessageKey(message, code) && a.id == id) [[likely]]
+        return a.entry;
+    return FindAndKeep(message, code, id);
+}
 
 #define DECLARE_MESSAGE_MAP()                     \
 public:                                           \
