@@ -89,7 +89,8 @@ std::vector<std::unique_ptr<EditState>> g_states;
 }
 
 // The state of a live edit window, made on first use; null for a dead handle.
-EditState* StateOf(HWND hwnd)
+// In line: every message to an edit asks for it.
+[[gnu::always_inline]] inline EditState* StateOf(HWND hwnd)
 {
     const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
     if (slot < 0)
@@ -263,6 +264,16 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
     return true;
 }
 
+// Apart: its painter and rectangle would otherwise weigh on the frame of
+// every message.
+[[gnu::noinline]] void Paint(CWnd* wnd, const EditState& st)
+{
+    CPaintDC dc(wnd);
+    RECT rc;
+    wnd->GetClientRect(&rc);
+    platform_internal::PaintEdit(&dc, st, wnd->GetStyle(), wnd->IsWindowEnabled(), rc);
+}
+
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCDESTROY) {
@@ -418,13 +429,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         // WM_PAINT covers the whole client area.
         return 1;
-    case WM_PAINT: {
-        CPaintDC dc(wnd);
-        RECT rc;
-        wnd->GetClientRect(&rc);
-        platform_internal::PaintEdit(&dc, st, wnd->GetStyle(), wnd->IsWindowEnabled(), rc);
+    case WM_PAINT:
+        Paint(wnd, st);
         return 0;
-    }
     default:
         break;
     }
