@@ -156,8 +156,7 @@ inline const PaintPlace& PlaceOf(WindowRecord* rec)
 // with: its BeginPaint takes them from here instead of asking again.
 struct CurrentPaint {
     HWND hwnd = nullptr;  // handles are not reused, record addresses may be
-    QPainter* painter = nullptr;
-    QImage* image = nullptr;
+    PaintTarget target;
     unsigned paintersEnded = 0;  // g_paintersEnded when the painter was taken
 };
 CurrentPaint g_currentPaint;
@@ -210,27 +209,23 @@ void PaintOne(WindowRecord* rec)
     const HWND hwnd = rec->handle;
     WindowRecord* root = RootOf(rec);
     const HWND rootHandle = root->handle;
-    QPainter* painter = TopPainter(root);
-    if (!painter) {
+    PaintTarget target;
+    if (!TopPaintTarget(root, &target)) {
         SetInvalid(rec, false);
         rec->erase = false;
         rec->update.Clear();
         return;
     }
     const RECT area = PlaceOf(rec).outer;
-    QImage* image = TopImage(root);
     if (rec->HasBorder())
-        DrawFrame(rec, painter, *image);
-    unsigned before = 0;
-    if (WindowRecord* r = Record(hwnd)) {
-        before = r->invalidations;
-        // A paint sent from inside this one has its own.
-        const CurrentPaint outer = g_currentPaint;
-        g_currentPaint = CurrentPaint{hwnd, painter, image, g_paintersEnded};
-        // The erase, when one is due, comes from BeginPaint inside the paint.
-        CallWindow(hwnd, WM_PAINT, 0, 0);
-        g_currentPaint = outer;
-    }
+        DrawFrame(rec, target.painter, *target.image);
+    const unsigned before = rec->invalidations;
+    // A paint sent from inside this one has its own.
+    const CurrentPaint outer = g_currentPaint;
+    g_currentPaint = CurrentPaint{hwnd, target, g_paintersEnded};
+    // The erase, when one is due, comes from BeginPaint inside the paint.
+    CallWindow(hwnd, WM_PAINT, 0, 0);
+    g_currentPaint = outer;
     // A handler that did not validate is not asked again and again; but
     // what was invalidated while it painted is painted at the next pass.
     if (WindowRecord* r = Record(hwnd); r && r->invalidations == before) {
@@ -330,25 +325,18 @@ void PaintPass()
 
 bool BeginPaint(WindowRecord* rec, CDC& dc)
 {
-    QPainter* p;
-    QImage* image;
-    if (g_currentPaint.hwnd == rec->handle && g_currentPaint.paintersEnded == g_paintersEnded) {
-        p = g_currentPaint.painter;
-        image = g_currentPaint.image;
-    } else {
-        WindowRecord* root = RootOf(rec);
-        p = TopPainter(root);
-        if (!p)
-            return false;
-        image = TopImage(root);
-    }
+    PaintTarget t;
+    if (g_currentPaint.hwnd == rec->handle && g_currentPaint.paintersEnded == g_paintersEnded)
+        t = g_currentPaint.target;
+    else if (!TopPaintTarget(RootOf(rec), &t))
+        return false;
+    QPainter* p = t.painter;
     const PaintPlace& place = PlaceOf(rec);
     const POINT o = place.origin;
     const RECT client = ClientRectOf(rec);
     // Outside a paint (no update region) the whole client area is drawn.
     const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
-    if (!partial && place.cell && CellImagesUsable(image->devicePixelRatio()) &&
-        DeferPaint(dc, p, image, o, client.right, client.bottom))
+    if (!partial && place.cell && t.cells && DeferPaint(dc, p, t.image, o, client.right, client.bottom))
         return true;
 
     const QRect visible = ToQOrEmpty(place.visible);
@@ -376,9 +364,9 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
 
 bool BeginWindowPaint(WindowRecord* rec, CDC& dc)
 {
-    const HWND hwnd = rec->handle;
     const bool begun = BeginPaint(rec, dc);
     if (rec->erase) {
+        const HWND hwnd = rec->handle;
         rec->erase = false;
         CallWindow(hwnd, WM_ERASEBKGND, WPARAM(dc.m_hDC), 0);
         rec = Record(hwnd);

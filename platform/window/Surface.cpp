@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "platform/drawing/Drawing.h"
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
 #include "platform/window/Window.h"
@@ -191,6 +192,7 @@ struct TopLevel {
     QBackingStore* begunStore = nullptr;
     QPainter painter;
     bool painting = false;  // the painter is begun on the image
+    bool cells = false;     // kept cell pictures suit the image's ratio; set as the painter begins
     qreal dpr = 1.0;
     int flushes = 0;
     long lastFlushArea = 0;
@@ -475,7 +477,20 @@ QPainter* TopPainter(WindowRecord* top)
     if (!t->painter.isActive() && !t->painter.begin(&t->image))
         return nullptr;
     t->painting = true;
+    // The image changes only with the painter ended: the answer holds while it is begun.
+    t->cells = CellImagesUsable(t->image.devicePixelRatio());
     return &t->painter;
+}
+
+bool TopPaintTarget(WindowRecord* top, PaintTarget* target)
+{
+    QPainter* p = TopPainter(top);
+    if (!p)
+        return false;
+    target->painter = p;
+    target->image = &top->top->image;
+    target->cells = top->top->cells;
+    return true;
 }
 
 namespace {
