@@ -374,7 +374,7 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
     const RECT client = ClientRectOf(rec);
     // Outside a paint (no update region) the whole client area is drawn.
     const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
-    if (!partial && place.cell && t.cells &&
+    if (!partial && place.cell && CellImagesUsable(t.dpr) &&
         DeferPaint(dc, t.painter, t.image, place.origin, client.right, client.bottom))
         return true;
     BeginClippedPaint(rec, dc, t.painter, place, partial);

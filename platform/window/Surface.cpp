@@ -18,7 +18,6 @@
 
 #include <algorithm>
 
-#include "platform/drawing/Drawing.h"
 #include "platform/public/CWnd.h"
 #include "platform/public/CodePage.h"
 #include "platform/window/Window.h"
@@ -192,7 +191,7 @@ struct TopLevel {
     QBackingStore* begunStore = nullptr;
     QPainter painter;
     bool painting = false;  // the painter is begun on the image
-    bool cells = false;     // kept cell pictures suit the image's ratio; set as the painter begins
+    double imageDpr = 1.0;  // the image's pixel ratio, taken as the painter begins
     qreal dpr = 1.0;
     int flushes = 0;
     long lastFlushArea = 0;
@@ -477,8 +476,8 @@ QPainter* TopPainter(WindowRecord* top)
     if (!t->painter.isActive() && !t->painter.begin(&t->image))
         return nullptr;
     t->painting = true;
-    // The image changes only with the painter ended: the answer holds while it is begun.
-    t->cells = CellImagesUsable(t->image.devicePixelRatio());
+    // The image changes only with the painter ended: its ratio holds while it is begun.
+    t->imageDpr = t->image.devicePixelRatio();
     return &t->painter;
 }
 
@@ -489,7 +488,7 @@ bool TopPaintTarget(WindowRecord* top, PaintTarget* target)
         return false;
     target->painter = p;
     target->image = &top->top->image;
-    target->cells = top->top->cells;
+    target->dpr = top->top->imageDpr;
     return true;
 }
 

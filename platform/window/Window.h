@@ -95,11 +95,11 @@ void SetTopIcon(WindowRecord* rec);
 void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
 QPainter* TopPainter(WindowRecord* top);
 // What every window of a top-level window paints with: the painter, begun
-// on the image, and whether kept cell pictures suit the image's ratio.
+// on the image, and the image's pixel ratio.
 struct PaintTarget {
     QPainter* painter = nullptr;
     QImage* image = nullptr;
-    bool cells = false;
+    double dpr = 1.0;
 };
 // TopPainter and TopImage in one; false when top has nothing to paint into.
 bool TopPaintTarget(WindowRecord* top, PaintTarget* target);
