@@ -129,6 +129,9 @@ bool SamePlace(const PaintPlace& a, const PaintPlace& b)
            a.origin.y == b.origin.y && a.childInside == b.childInside && a.cell == b.cell;
 }
 
+// Out of line: the paints that find their place kept stay small.
+[[gnu::noinline]] void RefreshPlace(WindowRecord* rec) { rec->place = FreshPlace(rec); }
+
 #if VARNEL_ASSERTIONS
 // A change that did not say so would paint in the wrong place: one kept
 // answer in sixty-four is checked against a fresh one.
@@ -144,7 +147,7 @@ unsigned g_placeChecks = 0;
 inline const PaintPlace& PlaceOf(WindowRecord* rec)
 {
     if (rec->place.generation != g_placeGeneration)
-        rec->place = FreshPlace(rec);
+        RefreshPlace(rec);
 #if VARNEL_ASSERTIONS
     else if ((++g_placeChecks & 63) == 0)
         CheckKeptPlace(rec);
@@ -156,8 +159,7 @@ inline const PaintPlace& PlaceOf(WindowRecord* rec)
 // with: its BeginPaint takes them from here instead of asking again.
 struct CurrentPaint {
     HWND hwnd = nullptr;  // handles are not reused, record addresses may be
-    QPainter* painter = nullptr;
-    QImage* image = nullptr;
+    PaintTarget target;
     unsigned paintersEnded = 0;  // g_paintersEnded when the painter was taken
 };
 CurrentPaint g_currentPaint;
@@ -179,7 +181,9 @@ void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
         std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + d.left(), d.width(), rgb | 0xFF000000u);
 }
 
-void DrawFrame(WindowRecord* rec, QPainter* p, QImage& image)
+// Apart from the paint that calls it: the common paint, of a window with
+// no frame, keeps a small frame of its own.
+[[gnu::noinline]] void DrawFrame(WindowRecord* rec, QPainter* p, QImage& image)
 {
     const QRect outer = ToQ(PlaceOf(rec).outer);
     const QRect clip = ToQOrEmpty(PlaceOf(rec->parent).visible);
@@ -210,27 +214,23 @@ void PaintOne(WindowRecord* rec)
     const HWND hwnd = rec->handle;
     WindowRecord* root = RootOf(rec);
     const HWND rootHandle = root->handle;
-    QPainter* painter = TopPainter(root);
-    if (!painter) {
+    PaintTarget target;
+    if (!TopPaintTarget(root, &target)) {
         SetInvalid(rec, false);
         rec->erase = false;
         rec->update.Clear();
         return;
     }
     const RECT area = PlaceOf(rec).outer;
-    QImage* image = TopImage(root);
     if (rec->HasBorder())
-        DrawFrame(rec, painter, *image);
-    unsigned before = 0;
-    if (WindowRecord* r = Record(hwnd)) {
-        before = r->invalidations;
-        // A paint sent from inside this one has its own.
-        const CurrentPaint outer = g_currentPaint;
-        g_currentPaint = CurrentPaint{hwnd, painter, image, g_paintersEnded};
-        // The erase, when one is due, comes from BeginPaint inside the paint.
-        CallWindow(hwnd, WM_PAINT, 0, 0);
-        g_currentPaint = outer;
-    }
+        DrawFrame(rec, target.painter, *target.image);
+    const unsigned before = rec->invalidations;
+    // A paint sent from inside this one has its own.
+    const CurrentPaint outer = g_currentPaint;
+    g_currentPaint = CurrentPaint{hwnd, target, g_paintersEnded};
+    // The erase, when one is due, comes from BeginPaint inside the paint.
+    CallWindow(hwnd, WM_PAINT, 0, 0);
+    g_currentPaint = outer;
     // A handler that did not validate is not asked again and again; but
     // what was invalidated while it painted is painted at the next pass.
     if (WindowRecord* r = Record(hwnd); r && r->invalidations == before) {
@@ -243,6 +243,19 @@ void PaintOne(WindowRecord* rec)
 
 namespace {
 
+void PaintTree(WindowRecord* rec);
+
+// Only a child with an invalid window in its tree has anything to paint;
+// which they are is read beside the handles, not from each child's record.
+[[gnu::noinline]] void PaintChildren(const WindowRecord* rec)
+{
+    const std::vector<HWND> children = rec->childHandles;
+    for (HWND c : children)
+        if (PaintPendingIn(c))
+            if (WindowRecord* child = Record(c))
+                PaintTree(child);
+}
+
 void PaintTree(WindowRecord* rec)
 {
     // Nothing anywhere to paint: the rest of the walk would find nothing.
@@ -252,16 +265,8 @@ void PaintTree(WindowRecord* rec)
     if (rec->Invalid())
         PaintOne(rec);
     rec = Record(hwnd);
-    if (!rec || rec->InvalidBelow() == 0)
-        return;
-    // Only a child with an invalid window in its tree has anything to
-    // paint; which they are is read beside the handles, not from each
-    // child's record.
-    const std::vector<HWND> children = rec->childHandles;
-    for (HWND c : children)
-        if (PaintPendingIn(c))
-            if (WindowRecord* child = Record(c))
-                PaintTree(child);
+    if (rec && rec->InvalidBelow() != 0)
+        PaintChildren(rec);
 }
 
 }  // namespace
@@ -328,34 +333,17 @@ void PaintPass()
             PaintTree(rec);
 }
 
-bool BeginPaint(WindowRecord* rec, CDC& dc)
+namespace {
+
+// A paint of part of a window, or of one with children in it, or whose
+// pictures are not kept: clipped and translated through the painter.
+[[gnu::noinline]] void BeginClippedPaint(WindowRecord* rec, CDC& dc, QPainter* p, const PaintPlace& place,
+                                         bool partial)
 {
-    QPainter* p;
-    QImage* image;
-    if (g_currentPaint.hwnd == rec->handle && g_currentPaint.paintersEnded == g_paintersEnded) {
-        p = g_currentPaint.painter;
-        image = g_currentPaint.image;
-    } else {
-        WindowRecord* root = RootOf(rec);
-        p = TopPainter(root);
-        if (!p)
-            return false;
-        image = TopImage(root);
-    }
-    const PaintPlace& place = PlaceOf(rec);
     const POINT o = place.origin;
-    const RECT client = ClientRectOf(rec);
-    // Outside a paint (no update region) the whole client area is drawn.
-    const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
-    if (!partial && place.cell && CellImagesUsable(image->devicePixelRatio()) &&
-        DeferPaint(dc, p, image, o, client.right, client.bottom))
-        return true;
-
     const QRect visible = ToQOrEmpty(place.visible);
-    const bool childInside = place.childInside;
-
     p->save();
-    if (partial || childInside) {
+    if (partial || place.childInside) {
         QRegion region;
         if (partial) {
             for (const RECT& r : rec->update.Rects())
@@ -371,14 +359,33 @@ bool BeginPaint(WindowRecord* rec, CDC& dc)
     }
     p->translate(o.x, o.y);
     DrawDirectly(dc, p);
+}
+
+}  // namespace
+
+bool BeginPaint(WindowRecord* rec, CDC& dc)
+{
+    PaintTarget t;
+    if (g_currentPaint.hwnd == rec->handle && g_currentPaint.paintersEnded == g_paintersEnded)
+        t = g_currentPaint.target;
+    else if (!TopPaintTarget(RootOf(rec), &t))
+        return false;
+    const PaintPlace& place = PlaceOf(rec);
+    const RECT client = ClientRectOf(rec);
+    // Outside a paint (no update region) the whole client area is drawn.
+    const bool partial = rec->Invalid() && !rec->update.IsEmpty() && !rec->update.Covers(client);
+    if (!partial && place.cell && CellImagesUsable(t.dpr) &&
+        DeferPaint(dc, t.painter, t.image, place.origin, client.right, client.bottom))
+        return true;
+    BeginClippedPaint(rec, dc, t.painter, place, partial);
     return true;
 }
 
 bool BeginWindowPaint(WindowRecord* rec, CDC& dc)
 {
-    const HWND hwnd = rec->handle;
     const bool begun = BeginPaint(rec, dc);
     if (rec->erase) {
+        const HWND hwnd = rec->handle;
         rec->erase = false;
         CallWindow(hwnd, WM_ERASEBKGND, WPARAM(dc.m_hDC), 0);
         rec = Record(hwnd);

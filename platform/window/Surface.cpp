@@ -191,6 +191,7 @@ struct TopLevel {
     QBackingStore* begunStore = nullptr;
     QPainter painter;
     bool painting = false;  // the painter is begun on the image
+    double imageDpr = 1.0;  // the image's pixel ratio, taken as the painter begins
     qreal dpr = 1.0;
     int flushes = 0;
     long lastFlushArea = 0;
@@ -475,7 +476,20 @@ QPainter* TopPainter(WindowRecord* top)
     if (!t->painter.isActive() && !t->painter.begin(&t->image))
         return nullptr;
     t->painting = true;
+    // The image changes only with the painter ended: its ratio holds while it is begun.
+    t->imageDpr = t->image.devicePixelRatio();
     return &t->painter;
+}
+
+bool TopPaintTarget(WindowRecord* top, PaintTarget* target)
+{
+    QPainter* p = TopPainter(top);
+    if (!p)
+        return false;
+    target->painter = p;
+    target->image = &top->top->image;
+    target->dpr = top->top->imageDpr;
+    return true;
 }
 
 namespace {

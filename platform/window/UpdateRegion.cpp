@@ -20,7 +20,7 @@ bool Contains(const RECT& outer, const RECT& inner)
 
 }  // namespace
 
-void UpdateRegion::Add(const RECT& r)
+void UpdateRegion::AddInPieces(const RECT& r)
 {
     if (IsEmptyRect(r))
         return;

@@ -22,8 +22,19 @@ public:
         if (r.right > r.left && r.bottom > r.top)
             m_rects.push_back(r);
     }
-    void Add(const RECT& r);
-    void Subtract(const RECT& r);
+    void Add(const RECT& r)
+    {
+        // Mostly the whole client area again, held already.
+        if (m_rects.size() == 1) {
+            const RECT& h = m_rects.front();
+            if (h.left <= r.left && h.top <= r.top && h.right >= r.right && h.bottom >= r.bottom)
+                return;
+        }
+        AddInPieces(r);
+    }
+    // Out of line, the work on pieces: the callers that paint every cell
+    // keep small frames for the common case of one rectangle.
+    [[gnu::noinline]] void Subtract(const RECT& r);
     // The smallest rectangle holding the whole region ({0,0,0,0} when empty).
     RECT Bounds() const;
     // True when the region holds all of r.
@@ -40,7 +51,8 @@ public:
     const std::vector<RECT>& Rects() const { return m_rects; }
 
 private:
-    bool CoversInPieces(const RECT& r) const;
+    [[gnu::noinline]] void AddInPieces(const RECT& r);
+    [[gnu::noinline]] bool CoversInPieces(const RECT& r) const;
     std::vector<RECT> m_rects;
 };
 

@@ -94,6 +94,15 @@ void SetTopModal(WindowRecord* rec, bool modal);
 void SetTopIcon(WindowRecord* rec);
 void SetTopMenuBar(WindowRecord* rec, QWidget* menuBar);
 QPainter* TopPainter(WindowRecord* top);
+// What every window of a top-level window paints with: the painter, begun
+// on the image, and the image's pixel ratio.
+struct PaintTarget {
+    QPainter* painter = nullptr;
+    QImage* image = nullptr;
+    double dpr = 1.0;
+};
+// TopPainter and TopImage in one; false when top has nothing to paint into.
+bool TopPaintTarget(WindowRecord* top, PaintTarget* target);
 // Counts the ends of top-level windows' painters: a painter kept from
 // before is still begun while the count has not moved.
 extern unsigned g_paintersEnded;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/public/CEdit.h"
@@ -185,6 +186,44 @@ TEST_F(PaintTest, PaintsFollowEveryChangeOfPlace)
     parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
     EXPECT_EQ(Pixel(&m_top, 60, 20), kRed);
     EXPECT_EQ(Pixel(&m_top, 65, 25), kGreen);
+}
+
+// A framed window painted again and again while it moves and changes size,
+// from a cell's size to beyond what a cell may be and back: each paint,
+// made at once, lands with its frame where the window now is.
+TEST_F(PaintTest, AFramedWindowPaintsWhereItNowIsAfterEachMoveAndResize)
+{
+    ColourWnd parent(kBlue);
+    ColourWnd cell(kGreen);
+    ASSERT_TRUE(CreateChild(parent, m_top, 0, 0, 200, 120));
+    ASSERT_TRUE(CreateChild(cell, parent, 10, 10, 20, 12, WS_VISIBLE | WS_BORDER));
+    ProcessEvents();
+    ASSERT_EQ(Pixel(&m_top, 11, 11), kGreen);
+    const RECT places[] = {
+        {30, 14, 50, 26},     // moved, same size
+        {30, 14, 44, 30},     // resized in place
+        {4, 40, 190, 110},    // too large to be kept as a cell
+        {4, 40, 24, 52},      // a cell again, where the large one was
+        {150, 90, 230, 130},  // partly outside the parent
+    };
+    for (const RECT& r : places) {
+        cell.MoveWindow(&r, TRUE);
+        // The parent repaints the uncovered area, then the cell paints itself.
+        parent.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+        cell.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+        const std::string at = std::to_string(r.left) + "," + std::to_string(r.top);
+        const LONG right = std::min<LONG>(r.right, 200), bottom = std::min<LONG>(r.bottom, 120);
+        EXPECT_EQ(Pixel(&m_top, r.left, r.top), RGB(0, 0, 0)) << at;
+        EXPECT_EQ(Pixel(&m_top, r.left + 1, r.top + 1), kGreen) << at;
+        EXPECT_EQ(Pixel(&m_top, right - 2, bottom - 2), kGreen) << at;
+        if (r.right <= 200 && r.bottom <= 120) {
+            EXPECT_EQ(Pixel(&m_top, r.right - 1, r.bottom - 1), RGB(0, 0, 0)) << at;
+            EXPECT_EQ(Pixel(&m_top, r.right, r.bottom), kBlue) << at;
+        }
+        EXPECT_EQ(Pixel(&m_top, r.left - 1, r.top), kBlue) << at;
+        // Where it first was is the parent's again.
+        EXPECT_EQ(Pixel(&m_top, 11, 11), kBlue) << at;
+    }
 }
 
 // A parent of many children, like the grid: repainted alone it paints the
