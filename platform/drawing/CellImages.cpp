@@ -18,13 +18,14 @@ namespace platform_internal {
 
 namespace {
 
-// 1 MiB holds the pictures of one page of varied bytes: 256 hex texts,
-// enabled (21 x 16 pixels, 1,344 bytes each), and 256 characters in each
-// encoding (12 x 16, 768 bytes each), about 740 KiB together, with room
-// for the labels around them. So paging through any file copies nearly
-// every cell, while the memory stays small. Scaled with the surface's
-// pixels at a larger device pixel ratio.
-constexpr std::size_t kBudget = std::size_t(1) << 20;
+// 512 KiB holds the pictures of one page of varied bytes: a picture
+// keeps only the box around its ink, about 580 bytes for a hex text (14 x
+// 9 pixels of 21 x 16) and 400 for a character, so the 256 hex texts and
+// 256 characters in each encoding take about 350 KiB, with room for lit
+// cells and the labels around them. So paging through any file copies
+// nearly every cell, while the memory stays small. Scaled with the
+// surface's pixels at a larger device pixel ratio.
+constexpr std::size_t kBudget = std::size_t(512) << 10;
 
 // The key's bytes from i on (fewer than eight) as one word, at its low
 // end: a multiply carries a difference only upwards, and the index is the
