@@ -63,37 +63,41 @@ std::uint64_t HashByMultiply(const CellKey& k)
     return h ^ (h >> 32);
 }
 
-// The same words through the processor's CRC instruction, one a word,
-// the even and the odd ones in two lanes for 64 bits. A hash of two keys
-// alike costs a picture kept, never a wrong one: keys are compared.
-__attribute__((target("sse4.2"))) std::uint64_t HashByCrc(const CellKey& k)
+// Read before any paint: a function's static would be tested on every
+// look-up.
+const bool g_crc = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.2"));
+const bool g_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// The same words through the processor's CRC instruction, the even and
+// the odd ones in two lanes for 64 bits, the last word ending with the
+// key (it may overlap the one before: the length is in the head). A hash
+// of two keys alike costs a picture kept, never a wrong one: keys are
+// compared.
+__attribute__((target("sse4.2"))) inline std::uint64_t HashByCrc(const CellKey& k)
 {
+    const std::size_t n = k.length;
     std::uint64_t a = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^
-                      (std::uint64_t(k.scale) << 8) ^ k.length;
+                      (std::uint64_t(k.scale) << 8) ^ n;
     std::uint64_t b = ~a;
-    std::size_t i = 0;
-    for (; i + 16 <= k.length; i += 16) {
-        std::uint64_t w0, w1;
-        std::memcpy(&w0, k.bytes + i, 8);
-        std::memcpy(&w1, k.bytes + i + 8, 8);
-        a = _mm_crc32_u64(a, w0);
-        b = _mm_crc32_u64(b, w1);
-    }
-    if (i + 8 <= k.length) {
+    const auto word = [&k](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, k.bytes + i, 8);
-        a = _mm_crc32_u64(a, w);
-        i += 8;
+        std::memcpy(&w, k.bytes + at, 8);
+        return w;
+    };
+    if (n < 8)
+        return a << 32 | _mm_crc32_u64(b, KeyTail(k, 0));
+    std::size_t i = 0;
+    for (; i + 16 < n; i += 16) {
+        a = _mm_crc32_u64(a, word(i));
+        b = _mm_crc32_u64(b, word(i + 8));
     }
-    b = _mm_crc32_u64(b, KeyTail(k, i));
+    if (i + 8 < n)
+        a = _mm_crc32_u64(a, word(i));
+    b = _mm_crc32_u64(b, word(n - 8));
     return a << 32 | b;
 }
 
-std::uint64_t HashOf(const CellKey& k)
-{
-    static const bool crc = __builtin_cpu_supports("sse4.2");
-    return crc ? HashByCrc(k) : HashByMultiply(k);
-}
+inline std::uint64_t HashOf(const CellKey& k) { return g_crc ? HashByCrc(k) : HashByMultiply(k); }
 
 struct Entry;
 using PaintFn = void (*)(const Entry& e, uchar* dst, qsizetype stride);
@@ -323,6 +327,40 @@ __attribute__((target("avx2"))) void PaintByAvx2(const Entry& e, uchar* dst, qsi
     FillRows<kRowStores>(dst, stride, n, below, colour);
 }
 
+// Bytes [from, to) of a row, to at least 32, by stores that may reach
+// before from (into what is written after them).
+__attribute__((target("avx2"), always_inline)) inline void FillSpan(uchar* row, std::size_t from, std::size_t to,
+                                                                   __m256i colour)
+{
+    for (; from + 32 < to; from += 32)
+        Fill32(row + from, colour);
+    Fill32(row + to - 32, colour);
+}
+
+// Rows and boxes of 32 bytes or more of any other size (a large scale).
+__attribute__((target("avx2"))) void PaintByAvx2Any(const Entry& e, uchar* dst, qsizetype stride)
+{
+    const __m256i colour = _mm256_set1_epi32(int(e.background));
+    const std::size_t n = std::size_t(e.width) * 4, box = std::size_t(e.boxWidth) * 4;
+    const std::size_t left = std::size_t(e.boxLeft) * 4, right = left + box;
+    const int above = e.boxTop, inked = e.boxHeight, below = e.height - e.boxTop - e.boxHeight;
+    const uchar* src = e.Box();
+    for (int rows = above; rows > 0; --rows, dst += stride)
+        FillSpan(dst, 0, n, colour);
+    for (int rows = inked; rows > 0; --rows, dst += stride, src += box) {
+        if (left > 0)
+            FillSpan(dst, 0, std::max<std::size_t>(left, 32), colour);
+        if (right < n)
+            FillSpan(dst, std::min(right, n - 32), n, colour);
+        std::size_t at = 0;
+        for (; at + 32 < box; at += 32)
+            Move32(dst + left + at, src + at);
+        Move32(dst + left + box - 32, src + box - 32);
+    }
+    for (int rows = below; rows > 0; --rows, dst += stride)
+        FillSpan(dst, 0, n, colour);
+}
+
 // Any other size (a narrow window, a large scale).
 void PaintByWords(const Entry& e, uchar* dst, qsizetype stride)
 {
@@ -351,10 +389,11 @@ PaintFn PaintByAvx2For(int boxMoves)
 
 PaintFn ChoosePaint(const Entry& e)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     const int n = e.width * 4, box = e.boxWidth * 4, left = e.boxLeft * 4, right = n - left - box;
-    if (!avx2 || n < 32 || n > 128 || (e.boxHeight > 0 && (box < 32 || box > 128 || left > 32 || right > 32)))
+    if (!g_avx2 || n < 32 || (e.boxHeight > 0 && box < 32))
         return PaintByWords;
+    if (n > 128 || (e.boxHeight > 0 && (box < 32 || box > 128 || left > 32 || right > 32)))
+        return PaintByAvx2Any;
     const int rowStores = (n + 31) / 32, boxMoves = std::max(1, (box + 31) / 32);
     switch (rowStores) {
     case 1: return PaintByAvx2For<1>(boxMoves);
@@ -393,6 +432,36 @@ Box InkBox(const uchar* from, qsizetype stride, int w, int h, std::uint32_t back
     return b;
 }
 
+// What a copy needs of the surface, asked of the toolkit once per image
+// data rather than once per cell: the image's cache key names its data
+// and changes with any change of it (size, format, scale, a detach).
+// Whether the data is shared is asked every time, since a copy of the
+// image may have been taken since.
+struct SurfaceFacts {
+    const QImage* image = nullptr;
+    qint64 cacheKey = 0;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0, height = 0;
+    bool words = false;  // 32 bits a pixel
+};
+SurfaceFacts g_surface;
+
+const SurfaceFacts& FactsOf(QImage& image)
+{
+    SurfaceFacts& f = g_surface;
+    if (&image != f.image || image.cacheKey() != f.cacheKey || !image.isDetached()) {
+        f.bits = WritableBits(image);  // detaches a shared image: its key changes
+        f.image = &image;
+        f.cacheKey = image.cacheKey();
+        f.stride = image.bytesPerLine();
+        f.width = image.width();
+        f.height = image.height();
+        f.words = image.depth() == 32;
+    }
+    return f;
+}
+
 Entry* Find(const CellKey& key)
 {
     Cache& cache = TheCache();
@@ -414,15 +483,14 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     if (key.overflow)
         return false;
     Entry* e = Find(key);
-    if (e == nullptr || image.depth() != 32 || x < 0 || y < 0 || x + e->width > image.width() ||
-        y + e->height > image.height())
+    if (e == nullptr)
         return false;
-    // A picture is of its key's size at its key's scale.
-    VARNEL_ASSERT(e->width == key.width * key.scale && e->height == key.height * key.scale);
+    const SurfaceFacts& f = FactsOf(image);
+    if (!f.words || x < 0 || y < 0 || x + e->width > f.width || y + e->height > f.height)
+        return false;
     e->lastUse = ++TheCache().clock;
     // Same format, no scaling, no clip: a copy of rows.
-    const qsizetype to = image.bytesPerLine();
-    e->paint(*e, WritableBits(image) + y * to + std::size_t(x) * 4, to);
+    e->paint(*e, f.bits + y * f.stride + std::size_t(x) * 4, f.stride);
     return true;
 }
 
@@ -452,6 +520,8 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y)
     const std::size_t boxBytes = std::size_t(box.width) * 4;
     for (int row = 0; row < box.height; ++row)
         std::memcpy(e->Box() + row * boxBytes, from + (box.top + row) * stride + std::size_t(box.left) * 4, boxBytes);
+    // A picture is of its key's size at its key's scale.
+    VARNEL_ASSERT(e->width == e->keyWidth * e->keyScale && e->height == e->keyHeight * e->keyScale);
     e->paint = ChoosePaint(*e);
     e->slot = std::uint32_t(cache.entries.size());
     cache.entries.push_back(e);
