@@ -18,13 +18,14 @@ namespace platform_internal {
 
 namespace {
 
-// 1 MiB holds the pictures of one page of varied bytes: 256 hex texts,
-// enabled (21 x 16 pixels, 1,344 bytes each), and 256 characters in each
-// encoding (12 x 16, 768 bytes each), about 740 KiB together, with room
-// for the labels around them. So paging through any file copies nearly
-// every cell, while the memory stays small. Scaled with the surface's
-// pixels at a larger device pixel ratio.
-constexpr std::size_t kBudget = std::size_t(1) << 20;
+// 512 KiB holds the pictures of one page of varied bytes: a picture
+// keeps only the box around its ink, about 580 bytes for a hex text (14 x
+// 9 pixels of 21 x 16) and 400 for a character, so the 256 hex texts and
+// 256 characters in each encoding take about 350 KiB, with room for lit
+// cells and the labels around them. So paging through any file copies
+// nearly every cell, while the memory stays small. Scaled with the
+// surface's pixels at a larger device pixel ratio.
+constexpr std::size_t kBudget = std::size_t(512) << 10;
 
 // The key's bytes from i on (fewer than eight) as one word, at its low
 // end: a multiply carries a difference only upwards, and the index is the
@@ -62,60 +63,89 @@ std::uint64_t HashByMultiply(const CellKey& k)
     return h ^ (h >> 32);
 }
 
-// The same words through the processor's CRC instruction, one a word,
-// the even and the odd ones in two lanes for 64 bits. A hash of two keys
-// alike costs a picture kept, never a wrong one: keys are compared.
-__attribute__((target("sse4.2"))) std::uint64_t HashByCrc(const CellKey& k)
+// Read before any paint: a function's static would be tested on every
+// look-up.
+const bool g_crc = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.2"));
+const bool g_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// The same words through the processor's CRC instruction, the even and
+// the odd ones in two lanes for 64 bits, the last word ending with the
+// key (it may overlap the one before: the length is in the head). A hash
+// of two keys alike costs a picture kept, never a wrong one: keys are
+// compared.
+__attribute__((target("sse4.2"))) inline std::uint64_t HashByCrc(const CellKey& k)
 {
+    const std::size_t n = k.length;
     std::uint64_t a = (std::uint64_t(k.width) << 40) ^ (std::uint64_t(k.height) << 24) ^
-                      (std::uint64_t(k.scale) << 8) ^ k.length;
+                      (std::uint64_t(k.scale) << 8) ^ n;
     std::uint64_t b = ~a;
-    std::size_t i = 0;
-    for (; i + 16 <= k.length; i += 16) {
-        std::uint64_t w0, w1;
-        std::memcpy(&w0, k.bytes + i, 8);
-        std::memcpy(&w1, k.bytes + i + 8, 8);
-        a = _mm_crc32_u64(a, w0);
-        b = _mm_crc32_u64(b, w1);
-    }
-    if (i + 8 <= k.length) {
+    const auto word = [&k](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, k.bytes + i, 8);
-        a = _mm_crc32_u64(a, w);
-        i += 8;
+        std::memcpy(&w, k.bytes + at, 8);
+        return w;
+    };
+    if (n < 8)
+        return a << 32 | _mm_crc32_u64(b, KeyTail(k, 0));
+    std::size_t i = 0;
+    for (; i + 16 < n; i += 16) {
+        a = _mm_crc32_u64(a, word(i));
+        b = _mm_crc32_u64(b, word(i + 8));
     }
-    b = _mm_crc32_u64(b, KeyTail(k, i));
+    if (i + 8 < n)
+        a = _mm_crc32_u64(a, word(i));
+    b = _mm_crc32_u64(b, word(n - 8));
     return a << 32 | b;
 }
 
-std::uint64_t HashOf(const CellKey& k)
-{
-    static const bool crc = __builtin_cpu_supports("sse4.2");
-    return crc ? HashByCrc(k) : HashByMultiply(k);
-}
+inline std::uint64_t HashOf(const CellKey& k) { return g_crc ? HashByCrc(k) : HashByMultiply(k); }
 
-// A picture and its key in one block, the pixels right after the entry:
-// a copy touches the entry and its rows, nothing else.
+struct Entry;
+using PaintFn = void (*)(const Entry& e, uchar* dst, qsizetype stride);
+
+// A picture and its key in one block. Most of a cell is its background:
+// only the box around what differs from it (the ink) is kept, after the
+// key's bytes; the rest is filled again as it is copied. The way to copy
+// is chosen once, when the picture is kept.
 struct Entry {
-    CellKey key;
     std::uint64_t hash = 0;
     std::uint64_t lastUse = 0;
-    std::size_t slot = 0;  // in Cache::entries
-    int width = 0, height = 0;  // device pixels
-    std::size_t bytes = 0;
+    PaintFn paint = nullptr;
+    std::uint32_t slot = 0;  // in Cache::entries
+    std::uint32_t bytes = 0;  // of the whole block
+    std::uint32_t background = 0;
+    std::uint16_t width = 0, height = 0;  // device pixels
+    std::uint16_t boxLeft = 0, boxTop = 0, boxWidth = 0, boxHeight = 0;
+    // The key's head; its bytes follow the entry.
+    std::uint16_t keyWidth = 0, keyHeight = 0;
+    std::uint8_t keyScale = 0, keyLength = 0;
 
-    std::uint32_t* Pixels() { return reinterpret_cast<std::uint32_t*>(this + 1); }
+    const unsigned char* KeyBytes() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+    unsigned char* KeyBytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+    static std::size_t PixelOffset(std::size_t keyLength) { return sizeof(Entry) + ((keyLength + 3) & ~std::size_t(3)); }
+    const uchar* Box() const { return reinterpret_cast<const uchar*>(this) + PixelOffset(keyLength); }
+    uchar* Box() { return reinterpret_cast<uchar*>(this) + PixelOffset(keyLength); }
+    bool Holds(const CellKey& k) const
+    {
+        return keyWidth == k.width && keyHeight == k.height && keyScale == k.scale && keyLength == k.length &&
+               std::memcmp(KeyBytes(), k.bytes, k.length) == 0;
+    }
 };
 
-Entry* NewEntry(const CellKey& key, int width, int height)
+Entry* NewEntry(const CellKey& key, int width, int height, int boxWidth, int boxHeight)
 {
-    const std::size_t pixels = std::size_t(width) * std::size_t(height) * 4;
-    void* block = ::operator new(sizeof(Entry) + pixels);
+    const std::size_t size = Entry::PixelOffset(key.length) + std::size_t(boxWidth) * std::size_t(boxHeight) * 4;
+    void* block = ::operator new(size);
     auto* e = new (block) Entry;
-    e->key = key;
-    e->width = width;
-    e->height = height;
-    e->bytes = sizeof(Entry) + pixels;
+    e->keyWidth = key.width;
+    e->keyHeight = key.height;
+    e->keyScale = key.scale;
+    e->keyLength = key.length;
+    std::memcpy(e->KeyBytes(), key.bytes, key.length);
+    e->width = std::uint16_t(width);
+    e->height = std::uint16_t(height);
+    e->boxWidth = std::uint16_t(boxWidth);
+    e->boxHeight = std::uint16_t(boxHeight);
+    e->bytes = std::uint32_t(size);
     return e;
 }
 
@@ -239,47 +269,204 @@ Cache* const g_cache = new Cache;
 Cache& TheCache() { return *g_cache; }
 
 // A cell's row is a few dozen bytes: the call into memcpy and its choice
-// of method cost more than the copy. With AVX2, a row of 32 to 128 bytes
-// is two to four 32-byte moves, the last one overlapping the one before;
-// the number of moves is chosen once per picture, not on every row.
-__attribute__((target("avx2"))) inline void Move32(uchar* to, const uchar* from)
+// of method cost more than the copy. With AVX2 a row is a few 32-byte
+// stores of the background and moves of the box's part, the last of each
+// overlapping the one before; the order is fills, then the box, so the
+// box's pixels land last. The numbers of stores and moves are the
+// picture's, fixed when it is kept.
+__attribute__((target("avx2"), always_inline)) inline void Move32(uchar* to, const uchar* from)
 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
 }
 
-template <int kMoves>
-__attribute__((target("avx2"))) void CopyRowsBy32(uchar* dst, qsizetype dstStride, const uchar* src, std::size_t n,
-                                                  int rows)
+__attribute__((target("avx2"), always_inline)) inline void Fill32(uchar* to, __m256i colour)
 {
-    const std::size_t last = n - 32;
-    for (; rows > 0; --rows, dst += dstStride, src += n) {
-        for (int m = 0; m < kMoves - 1; ++m)
-            Move32(dst + 32 * m, src + 32 * m);
-        Move32(dst + last, src + last);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), colour);
+}
+
+template <int kStores>
+__attribute__((target("avx2"), always_inline)) inline uchar* FillRows(uchar* dst, qsizetype stride, std::size_t n,
+                                                                     int rows, __m256i colour)
+{
+    for (; rows > 0; --rows, dst += stride) {
+        if constexpr (kStores > 1)
+            Fill32(dst, colour);
+        if constexpr (kStores > 2)
+            Fill32(dst + 32, colour);
+        if constexpr (kStores > 3)
+            Fill32(dst + 64, colour);
+        Fill32(dst + n - 32, colour);
+    }
+    return dst;
+}
+
+// Rows of 32 to 128 bytes whose box is 32 to 128 bytes wide and leaves at
+// most 32 bytes on either side: one store at each end covers the sides.
+// The stores may alias the entry, so everything is read from it first.
+template <int kRowStores, int kBoxMoves>
+__attribute__((target("avx2"))) void PaintByAvx2(const Entry& e, uchar* dst, qsizetype stride)
+{
+    const __m256i colour = _mm256_set1_epi32(int(e.background));
+    const std::size_t n = std::size_t(e.width) * 4, box = std::size_t(e.boxWidth) * 4;
+    const std::size_t left = std::size_t(e.boxLeft) * 4;
+    const int above = e.boxTop, inked = e.boxHeight, below = e.height - e.boxTop - e.boxHeight;
+    const uchar* src = e.Box();
+    dst = FillRows<kRowStores>(dst, stride, n, above, colour);
+    for (int rows = inked; rows > 0; --rows, dst += stride, src += box) {
+        Fill32(dst, colour);
+        Fill32(dst + n - 32, colour);
+        uchar* at = dst + left;
+        if constexpr (kBoxMoves > 1)
+            Move32(at, src);
+        if constexpr (kBoxMoves > 2)
+            Move32(at + 32, src + 32);
+        if constexpr (kBoxMoves > 3)
+            Move32(at + 64, src + 64);
+        Move32(at + box - 32, src + box - 32);
+    }
+    FillRows<kRowStores>(dst, stride, n, below, colour);
+}
+
+// Bytes [from, to) of a row, to at least 32, by stores that may reach
+// before from (into what is written after them).
+__attribute__((target("avx2"), always_inline)) inline void FillSpan(uchar* row, std::size_t from, std::size_t to,
+                                                                   __m256i colour)
+{
+    for (; from + 32 < to; from += 32)
+        Fill32(row + from, colour);
+    Fill32(row + to - 32, colour);
+}
+
+// Rows and boxes of 32 bytes or more of any other size (a large scale).
+__attribute__((target("avx2"))) void PaintByAvx2Any(const Entry& e, uchar* dst, qsizetype stride)
+{
+    const __m256i colour = _mm256_set1_epi32(int(e.background));
+    const std::size_t n = std::size_t(e.width) * 4, box = std::size_t(e.boxWidth) * 4;
+    const std::size_t left = std::size_t(e.boxLeft) * 4, right = left + box;
+    const int above = e.boxTop, inked = e.boxHeight, below = e.height - e.boxTop - e.boxHeight;
+    const uchar* src = e.Box();
+    for (int rows = above; rows > 0; --rows, dst += stride)
+        FillSpan(dst, 0, n, colour);
+    for (int rows = inked; rows > 0; --rows, dst += stride, src += box) {
+        if (left > 0)
+            FillSpan(dst, 0, std::max<std::size_t>(left, 32), colour);
+        if (right < n)
+            FillSpan(dst, std::min(right, n - 32), n, colour);
+        std::size_t at = 0;
+        for (; at + 32 < box; at += 32)
+            Move32(dst + left + at, src + at);
+        Move32(dst + left + box - 32, src + box - 32);
+    }
+    for (int rows = below; rows > 0; --rows, dst += stride)
+        FillSpan(dst, 0, n, colour);
+}
+
+// Any other size (a narrow window, a large scale).
+void PaintByWords(const Entry& e, uchar* dst, qsizetype stride)
+{
+    const std::size_t box = std::size_t(e.boxWidth) * 4;
+    const uchar* src = e.Box();
+    for (int row = 0; row < e.height; ++row, dst += stride) {
+        auto* words = reinterpret_cast<std::uint32_t*>(dst);
+        std::fill(words, words + e.width, e.background);
+        if (row >= e.boxTop && row < e.boxTop + e.boxHeight) {
+            std::memcpy(dst + std::size_t(e.boxLeft) * 4, src, box);
+            src += box;
+        }
     }
 }
 
-void CopyRows(uchar* dst, qsizetype dstStride, const uchar* src, std::size_t rowBytes, int rows)
+template <int kRowStores>
+PaintFn PaintByAvx2For(int boxMoves)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && rowBytes >= 32 && rowBytes <= 128) {
-        if (rowBytes <= 64)
-            CopyRowsBy32<2>(dst, dstStride, src, rowBytes, rows);
-        else if (rowBytes <= 96)
-            CopyRowsBy32<3>(dst, dstStride, src, rowBytes, rows);
-        else
-            CopyRowsBy32<4>(dst, dstStride, src, rowBytes, rows);
-        return;
+    switch (boxMoves) {
+    case 1: return PaintByAvx2<kRowStores, 1>;
+    case 2: return PaintByAvx2<kRowStores, 2>;
+    case 3: return PaintByAvx2<kRowStores, 3>;
+    default: return PaintByAvx2<kRowStores, 4>;
     }
-    for (; rows > 0; --rows, dst += dstStride, src += rowBytes)
-        std::memcpy(dst, src, rowBytes);
+}
+
+PaintFn ChoosePaint(const Entry& e)
+{
+    const int n = e.width * 4, box = e.boxWidth * 4, left = e.boxLeft * 4, right = n - left - box;
+    if (!g_avx2 || n < 32 || (e.boxHeight > 0 && box < 32))
+        return PaintByWords;
+    if (n > 128 || (e.boxHeight > 0 && (box < 32 || box > 128 || left > 32 || right > 32)))
+        return PaintByAvx2Any;
+    const int rowStores = (n + 31) / 32, boxMoves = std::max(1, (box + 31) / 32);
+    switch (rowStores) {
+    case 1: return PaintByAvx2For<1>(boxMoves);
+    case 2: return PaintByAvx2For<2>(boxMoves);
+    case 3: return PaintByAvx2For<3>(boxMoves);
+    default: return PaintByAvx2For<4>(boxMoves);
+    }
+}
+
+// The box around the pixels of the w x h picture at from (rows stride
+// bytes apart) that differ from its top left one, widened to eight pixels
+// where the picture has them so that its rows copy by whole moves.
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+Box InkBox(const uchar* from, qsizetype stride, int w, int h, std::uint32_t background)
+{
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(from + y * stride);
+        for (int x = 0; x < w; ++x)
+            if (row[x] != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return Box{};
+    Box b{left, top, right - left + 1, bottom - top + 1};
+    if (b.width < 8 && w >= 8) {
+        b.width = 8;
+        b.left = std::min(b.left, w - 8);
+    }
+    return b;
+}
+
+// What a copy needs of the surface, asked of the toolkit once per image
+// data rather than once per cell: the image's cache key names its data
+// and changes with any change of it (size, format, scale, a detach).
+// Whether the data is shared is asked every time, since a copy of the
+// image may have been taken since.
+struct SurfaceFacts {
+    const QImage* image = nullptr;
+    qint64 cacheKey = 0;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0, height = 0;
+    bool words = false;  // 32 bits a pixel
+};
+SurfaceFacts g_surface;
+
+const SurfaceFacts& FactsOf(QImage& image)
+{
+    SurfaceFacts& f = g_surface;
+    if (&image != f.image || image.cacheKey() != f.cacheKey || !image.isDetached()) {
+        f.bits = WritableBits(image);  // detaches a shared image: its key changes
+        f.image = &image;
+        f.cacheKey = image.cacheKey();
+        f.stride = image.bytesPerLine();
+        f.width = image.width();
+        f.height = image.height();
+        f.words = image.depth() == 32;
+    }
+    return f;
 }
 
 Entry* Find(const CellKey& key)
 {
     Cache& cache = TheCache();
     Entry* e = cache.index.Find(HashOf(key));
-    return e != nullptr && e->key == key ? e : nullptr;
+    return e != nullptr && e->Holds(key) ? e : nullptr;
 }
 
 }  // namespace
@@ -296,17 +483,14 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y)
     if (key.overflow)
         return false;
     Entry* e = Find(key);
-    if (e == nullptr || image.depth() != 32 || x < 0 || y < 0 || x + e->width > image.width() ||
-        y + e->height > image.height())
+    if (e == nullptr)
         return false;
-    // A picture is of its key's size at its key's scale.
-    VARNEL_ASSERT(e->width == key.width * key.scale && e->height == key.height * key.scale);
+    const SurfaceFacts& f = FactsOf(image);
+    if (!f.words || x < 0 || y < 0 || x + e->width > f.width || y + e->height > f.height)
+        return false;
     e->lastUse = ++TheCache().clock;
     // Same format, no scaling, no clip: a copy of rows.
-    const std::size_t rowBytes = std::size_t(e->width) * 4;
-    const qsizetype to = image.bytesPerLine();
-    uchar* dst = WritableBits(image) + y * to + std::size_t(x) * 4;
-    CopyRows(dst, to, reinterpret_cast<const uchar*>(e->Pixels()), rowBytes, e->height);
+    e->paint(*e, f.bits + y * f.stride + std::size_t(x) * 4, f.stride);
     return true;
 }
 
@@ -317,19 +501,29 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y)
         return;
     Cache& cache = TheCache();
     const int w = key.width * dpr, h = key.height * dpr;
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > image.width() || y + h > image.height())
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF || x < 0 || y < 0 || x + w > image.width() ||
+        y + h > image.height())
         return;
     const std::uint64_t hash = HashOf(key);
     if (cache.index.Find(hash) != nullptr)
         return;
-    Entry* e = NewEntry(key, w, h);
+    const qsizetype stride = image.bytesPerLine();
+    const uchar* from = image.constBits() + y * stride + std::size_t(x) * 4;
+    const std::uint32_t background = *reinterpret_cast<const std::uint32_t*>(from);
+    const Box box = InkBox(from, stride, w, h, background);
+    Entry* e = NewEntry(key, w, h, box.width, box.height);
     e->hash = hash;
     e->lastUse = ++cache.clock;
-    const std::size_t rowBytes = std::size_t(w) * 4;
-    for (int row = 0; row < h; ++row)
-        std::memcpy(reinterpret_cast<uchar*>(e->Pixels()) + row * rowBytes, image.constScanLine(y + row) + x * 4,
-                    rowBytes);
-    e->slot = cache.entries.size();
+    e->background = background;
+    e->boxLeft = std::uint16_t(box.left);
+    e->boxTop = std::uint16_t(box.top);
+    const std::size_t boxBytes = std::size_t(box.width) * 4;
+    for (int row = 0; row < box.height; ++row)
+        std::memcpy(e->Box() + row * boxBytes, from + (box.top + row) * stride + std::size_t(box.left) * 4, boxBytes);
+    // A picture is of its key's size at its key's scale.
+    VARNEL_ASSERT(e->width == e->keyWidth * e->keyScale && e->height == e->keyHeight * e->keyScale);
+    e->paint = ChoosePaint(*e);
+    e->slot = std::uint32_t(cache.entries.size());
     cache.entries.push_back(e);
     cache.index.Insert(hash, e);
     cache.bytes += e->bytes;

@@ -431,11 +431,19 @@ TEST_F(PaintTest, KeptCellPicturesOfEveryWidthAreWhatDrawingGives)
 {
     CFont font;
     CreateTahoma(font, 14);
+    // Only the box around a picture's ink is kept: ink from edge to edge,
+    // a narrow glyph, dense glyphs and a picture of no ink at all must
+    // each come out whole, over whatever the cell showed before.
     const TextCase cases[] = {
         {"7F", 0xFFFFE6, 0x000000, kCentred, &font},
         {"A0", 0x000000, 0xFFFFFF, kCentred, &font},
+        {"WWWWWWWWWW", 0xFFFFE6, 0x000000, kCentred, &font},
+        {"WWWWWWWWWW", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"i", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"", 0xFFFFE6, 0x000000, kCentred, &font},
+        {"\xDB\xDB\xDB\xDB", 0xFFFFE6, 0x0000FF, kLeftAligned, &font},
     };
-    for (int width : {7, 8, 9, 12, 15, 16, 17, 21, 23, 24, 25, 31, 32, 33}) {
+    for (int width : {7, 8, 9, 12, 15, 16, 17, 21, 23, 24, 25, 31, 32, 33, 40, 47}) {
         SCOPED_TRACE(width);
         TextWnd cell;
         ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, width, 16));
@@ -448,6 +456,32 @@ TEST_F(PaintTest, KeptCellPicturesOfEveryWidthAreWhatDrawingGives)
 // pictures of their glyphs: each must be what drawing the line gives, cut
 // where the line is cut, in every colour, font and alignment; a line the
 // pictures cannot make (a character the face lacks) is drawn as before.
+// A picture is kept for a window of one size: windows at one place that
+// differ only in width or height, showing the same text, must each show
+// what drawing gives them (the text centred in each).
+TEST_F(PaintTest, KeptCellPicturesAreNotTakenForAnotherSize)
+{
+    CFont font;
+    CreateTahoma(font, 14);
+    const SIZE sizes[] = {{21, 16}, {22, 16}, {21, 17}, {20, 15}};
+    const auto paint = [&](const SIZE& size) {
+        TextWnd cell;
+        EXPECT_TRUE(CreateChild(cell, m_top, 30, 30, size.cx, size.cy));
+        const std::vector<COLORREF> pixels =
+            PaintCase(cell, TextCase{"7F", 0xFFFFE6, 0x000000, kCentred, &font}, RECT{30, 30, 30 + size.cx, 30 + size.cy});
+        cell.DestroyWindow();
+        return pixels;
+    };
+    std::vector<std::vector<COLORREF>> drawn;
+    SetCellImagesEnabled(false);
+    for (const SIZE& size : sizes)
+        drawn.push_back(paint(size));
+    SetCellImagesEnabled(true);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < std::size(sizes); ++i)
+            EXPECT_EQ(paint(sizes[i]), drawn[i]) << sizes[i].cx << " x " << sizes[i].cy << ", pass " << pass;
+}
+
 TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
 {
     CFont small, large;
