@@ -4,14 +4,18 @@
 #include "platform/public/CMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
+#include <QWindow>
 
 #include <string>
 #include <unordered_map>
@@ -164,6 +168,90 @@ void ApplyState(MenuItem& item)
     item.action->setChecked(checked);
 }
 
+// Input the X server sent to a menu that has since closed. While a menu is
+// open the toolkit holds the keyboard and the pointer for it, so what was
+// typed or moved right after the key or click that chose from it, before
+// the toolkit let go, is addressed to the menu's window. The toolkit
+// would destroy that window on closing and drop the input; the menu is
+// hidden instead, and its window hands the input on to where it would
+// have gone without the hold: keys to the top-level window (which gives
+// them to its focus, or to a menu open again), the pointer to the window
+// under it.
+class ClosedMenuInput : public QObject {
+public:
+    ClosedMenuInput(QMenu* menu, HWND top) : QObject(menu), m_top(top) { menu->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        if (auto* menu = qobject_cast<QMenu*>(receiver))
+            return MenuEvent(menu, e);
+        auto* window = static_cast<QWindow*>(receiver);
+        if (window->isVisible())
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return ForwardKey(static_cast<QKeyEvent*>(e));
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return ForwardPointer(window, static_cast<QMouseEvent*>(e));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool MenuEvent(QMenu* menu, QEvent* e)
+    {
+        if (e->type() == QEvent::Show) {
+            if (QWindow* window = menu->windowHandle(); window && !m_watched.contains(window)) {
+                m_watched.push_back(window);
+                window->installEventFilter(this);
+            }
+        } else if (e->type() == QEvent::Close && menu->isVisible()) {
+            // Only the close of an open menu: one of a hidden menu (the
+            // toolkit closing every window) goes through.
+            e->ignore();
+            menu->hide();
+            return true;
+        }
+        return false;
+    }
+
+    bool ForwardKey(QKeyEvent* k)
+    {
+        WindowRecord* rec = Record(m_top);
+        QWidget* top = rec ? TopWidget(rec) : nullptr;
+        QWindow* target = top ? top->windowHandle() : nullptr;
+        if (!target)
+            return false;
+        QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                       k->nativeModifiers(), k->text(), k->isAutoRepeat(), ushort(k->count()));
+        copy.setTimestamp(k->timestamp());
+        QCoreApplication::sendEvent(target, &copy);
+        return true;
+    }
+
+    static bool ForwardPointer(QWindow* own, QMouseEvent* m)
+    {
+        const QPointF global = m->globalPosition();
+        QWindow* under = QGuiApplication::topLevelAt(global.toPoint());
+        if (under && under != own) {
+            const QPointF local = under->mapFromGlobal(global);
+            QMouseEvent copy(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
+            copy.setTimestamp(m->timestamp());
+            QCoreApplication::sendEvent(under, &copy);
+        }
+        return true;
+    }
+
+    HWND m_top;
+    QList<QPointer<QWindow>> m_watched;
+};
+
 void Fill(QWidget* menu, HMENU handle, HWND hwnd)
 {
     MenuRecord* rec = MenuOf(handle);
@@ -179,6 +267,7 @@ void Fill(QWidget* menu, HMENU handle, HWND hwnd)
         }
         if (item.popup) {
             QMenu* sub = bar ? bar->addMenu(Text(item.text)) : popup->addMenu(Text(item.text));
+            new ClosedMenuInput(sub, hwnd);
             if (auto* own = dynamic_cast<MenuBar*>(bar))
                 own->Watch(sub);
             item.action = sub->menuAction();

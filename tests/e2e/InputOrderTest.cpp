@@ -147,4 +147,76 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypedAhead,
                                          TypeAhead{"WhileStoppedUnderAWindowManager", true, true}),
                          [](const testing::TestParamInfo<TypeAhead>& info) { return std::string(info.param.name); });
 
+// The menu's choice made at a typing pace, then the pointer moved to a cell
+// and two digits typed at once, as a user who knows the menu does: the
+// toolkit still holds the keyboard and the pointer for the menu for a
+// moment after the choice, and what comes in that moment must land where
+// it would have without the menu.
+struct MenuThenInput {
+    const char* name;
+    bool click;  // the title clicked, else F10 and Right
+    bool windowManager;
+};
+
+void PrintTo(const MenuThenInput& m, std::ostream* os) { *os << m.name; }
+
+class InputAfterAMenu : public ProgramUnderX, public testing::WithParamInterface<MenuThenInput> {};
+
+TEST_P(InputAfterAMenu, MovesAndDigitsSentAsTheMenuClosesLandWhereThePointerWas)
+{
+    const MenuThenInput& m = GetParam();
+    if (m.windowManager && !StartWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    test_support::TempDir dir;
+    std::vector<std::uint8_t> content(320);
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = std::uint8_t(0x80 | (i % 0x7F));
+    const std::string path = dir.CreateFile("data.bin", content);
+    StartAndWaitForPaint();
+    const std::vector<int> titles = MenuTitleCentres();
+    ASSERT_EQ(titles.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    const std::vector<std::uint32_t> winLabel = CaptureAtRest(
+        m_main.x + EncodingLabelRect(ORIGIN).left, ClientTop() + EncodingLabelRect(ORIGIN).top,
+        EncodingLabelRect(ORIGIN).right - EncodingLabelRect(ORIGIN).left,
+        EncodingLabelRect(ORIGIN).bottom - EncodingLabelRect(ORIGIN).top);
+
+    // Each round switches the encoding and types into another cell.
+    struct Round {
+        int column, row;
+        const char* digits;
+    } rounds[] = {{3, 2, "1A"}, {8, 5, "2B"}, {12, 9, "3C"}, {1, 17, "4D"}};
+    for (int i = 0; i < 4; ++i) {
+        const Round& r = rounds[i];
+        const bool dos = i % 2 == 0;
+        SCOPED_TRACE(std::string("round ") + std::to_string(i) + (dos ? ", DOS" : ", Win"));
+        // The pointer away from the cells, so the move to the cell is a move.
+        Xdotool("mousemove " + std::to_string(m_main.x + m_main.width + 40) + " " + std::to_string(m_main.y + 60));
+        const std::string items = std::string("Right") + (dos ? " Down" : "");
+        if (m.click) {
+            ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[1], "Down " + items));
+        } else {
+            const CommandResult keys = Xdotool("key --delay 60 F10 Right Down " + items);
+            ASSERT_EQ(keys.status, 0) << keys.output;
+        }
+        const CommandResult sent =
+            Xdotool("key --delay 0 Return mousemove " + ScreenPointOf(CharCellRect(ORIGIN, r.column, r.row)) +
+                    " key --delay 0 " + std::string(1, r.digits[0]) + " key --delay 0 " + std::string(1, r.digits[1]));
+        ASSERT_EQ(sent.status, 0) << sent.output;
+        const std::uint64_t at = std::uint64_t(r.row) * 16 + std::uint64_t(r.column);
+        content[at] = ByteOf(r.digits);
+        EXPECT_TRUE(WaitForByte(path, at, content[at])) << "the digits typed as the menu closed were lost";
+        // The menu took the choice.
+        EXPECT_TRUE(WaitUntil([&] { return (CaptureClient(EncodingLabelRect(ORIGIN)) == winLabel) != dos; }))
+            << "the label does not read " << (dos ? "DOS" : "Win");
+    }
+    EXPECT_EQ(test_support::ReadFileBytes(path), content) << "a byte changed that was not typed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, InputAfterAMenu,
+                         testing::Values(MenuThenInput{"ClickedTitle", true, false}, MenuThenInput{"F10", false, false},
+                                         MenuThenInput{"ClickedTitleUnderAWindowManager", true, true}),
+                         [](const testing::TestParamInfo<MenuThenInput>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -7,10 +7,9 @@
 //
 // VARNEL_XRANDOM_SEED sets the seed (else a fixed one per session) and
 // VARNEL_XRANDOM_STEPS the number of random steps of each session (else 4000).
-// A burst waits for the encoding menu to close before it sends more: input
-// sent while a menu that has been chosen from is still open is lost today
-// (the grab of the toolkit's menu). VARNEL_XRANDOM_TYPE_AHEAD_MENU=1 sends
-// the burst's last byte right after the menu, to show it.
+// A burst that takes the encoding menu sends its last byte right after the
+// key that chose from it, while the menu may still be closing;
+// VARNEL_XRANDOM_TYPE_AHEAD_MENU=0 waits for the menu to close instead.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -201,7 +200,7 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
     // fault, not yet understood. There the bursts take no menu unless
     // VARNEL_XRANDOM_MENUS=1.
     const bool withMenus = EnvNumber("VARNEL_XRANDOM_MENUS", VARNEL_QT_MINOR < 5 ? 1 : 0) != 0;
-    BurstGenerator generator(seed, place, EnvNumber("VARNEL_XRANDOM_TYPE_AHEAD_MENU", 0) != 0, withMenus);
+    BurstGenerator generator(seed, place, EnvNumber("VARNEL_XRANDOM_TYPE_AHEAD_MENU", 1) != 0, withMenus);
     const pid_t pid = m_program.Pid();
     const auto start = Clock::now();
     int done = 0, bursts = 0, stops = 0, menus = 0;

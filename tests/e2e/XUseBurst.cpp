@@ -393,8 +393,8 @@ Burst BurstGenerator::Next(XSessionModel& model, int maxSteps)
             ++burst.steps;
         }
     }
-    // The menu closes the burst: input sent while a menu is still open after
-    // the key that chose from it is lost today.
+    // Typed ahead, the burst's last byte follows the menu at once;
+    // otherwise the menu closes the burst.
     const bool menu = Chance(0.1) && m_menus;
     if (menu && m_typeAhead)
         AddMenu(burst, model);
