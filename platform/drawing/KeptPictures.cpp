@@ -131,11 +131,11 @@ void FinishDeferredPaint(CDC& dc)
 // The paint of a client area that is the fill with background and then a
 // single line, drawn straight into the surface from pictures of the
 // line's glyphs; false, with nothing drawn, where the toolkit must draw it.
-// face is the text's face (FaceIdOf), fm and line its font as QtFontOf
-// gives it.
-bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t face, const QFontMetrics* fm,
-                     const FontLine& line, LPCTSTR text, int count, const RECT* rect, UINT format, COLORREF background)
+// face is the text's face (FaceOf).
+bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const FontFace& face, LPCTSTR text, int count,
+                     const RECT* rect, UINT format, COLORREF background)
 {
+    const FontLine& line = face.line;
     const int dpr = int(d.dpr);
     QPainter* p = d.painter;
     if (!p || p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
@@ -149,12 +149,12 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t 
     SimpleGlyphs glyphs;
     LinePlace l;
     QRawFont raw;
-    if (SimpleAsciiGlyphs(st.font, text, count, &glyphs)) {
+    if (SimpleAsciiGlyphs(face, text, count, &glyphs)) {
         l.width = glyphs.width;
         PlaceLine(l, line.ascent + line.descent, box, format);
     } else {
         QString s = DisplayText(text, count);
-        const LineLayout laid = LayOutLine(st, fm, line, s, box, format);
+        const LineLayout laid = LayOutLine(st, face.metrics, line, s, box, format);
         if (!laid.simple)
             return false;
         const QList<quint32> indexes = laid.run.glyphIndexes();
@@ -179,7 +179,7 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t 
     if (l.clip)
         clip &= box.translated(d.origin.x, d.origin.y);
     PlainLine plain;
-    plain.face = face;
+    plain.face = face.id;
     plain.raw = glyphs.raw;
     plain.glyphs = glyphs.index;
     plain.xs = glyphs.x;
@@ -260,12 +260,9 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     if (!held || held->phase == DeferredPaint::Phase::Drawing)
         return false;
     DeferredPaint& d = *held;
-    FontLine line;
-    const QFontMetrics* fm = nullptr;
-    QtFontOf(st.font, &fm, &line);
     // The face, not the handle: the labels' fonts are alike.
-    const std::uint32_t face = FaceIdOf(st.font);
-    *height = line.ascent + line.descent;
+    const FontFace& face = FaceOf(st.font);
+    *height = face.line.ascent + face.line.descent;
     const bool holding = d.phase == DeferredPaint::Phase::Holding;
     if (holding && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
         if (d.count == 0)
@@ -280,7 +277,7 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
         op.font = st.font;
         op.length = count;
         std::memcpy(op.text, text, std::size_t(count));
-        d.key.AppendAll(op.kind, op.rect, format, face, st.textColor, st.bkColor,
+        d.key.AppendAll(op.kind, op.rect, format, face.id, st.textColor, st.bkColor,
                         static_cast<unsigned char>(st.bkMode), static_cast<unsigned char>(count));
         d.key.AppendBytes(text, std::size_t(count));
         return true;
@@ -291,7 +288,7 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     const bool plain = holding && d.count == 1 && first.kind == DeferredOp::Fill && first.rect.left <= 0 &&
                        first.rect.top <= 0 && first.rect.right >= d.key.width && first.rect.bottom >= d.key.height &&
                        (format & DT_SINGLELINE) && (st.bkMode == TRANSPARENT || st.bkColor == first.color);
-    if (plain && DrawLineOnPlain(d, st, face, fm, line, text, count, rect, format, first.color)) {
+    if (plain && DrawLineOnPlain(d, st, face, text, count, rect, format, first.color)) {
         // The paint is in place as if copied: whatever is drawn after
         // it sets the painter up first.
         d.phase = DeferredPaint::Phase::Copied;
