@@ -6,6 +6,7 @@
 #include <QRawFont>
 
 #include <cstring>
+#include <optional>
 
 #include "platform/base/Base.h"
 #include "platform/drawing/CellImages.h"
@@ -148,7 +149,8 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const FontFace
     // anything else through them, to the same glyphs and positions.
     SimpleGlyphs glyphs;
     LinePlace l;
-    QRawFont raw;
+    // Made only off the ASCII road: even an empty one costs an allocation.
+    std::optional<QRawFont> raw;
     if (SimpleAsciiGlyphs(face, text, count, &glyphs)) {
         l.width = glyphs.width;
         PlaceLine(l, line.ascent + line.descent, box, format);
@@ -168,8 +170,7 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const FontFace
             glyphs.index[i] = indexes[i];
             glyphs.x[i] = positions[i].x();
         }
-        raw = laid.run.rawFont();
-        glyphs.raw = &raw;
+        glyphs.raw = &raw.emplace(laid.run.rawFont());
         l = laid;
     }
     // The paint's clip is the client area, and the line's rectangle where
@@ -186,8 +187,8 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const FontFace
     plain.count = glyphs.count;
     plain.ascent = line.ascent;
     plain.lineHeight = line.ascent + line.descent;
-    plain.pen = ToQColor(st.textColor).rgb();
-    plain.background = ToQColor(background).rgb();
+    plain.pen = ToQRgb(st.textColor);
+    plain.background = ToQRgb(background);
     plain.dpr = dpr;
     plain.topLeft = QPoint(dpr * (d.origin.x + l.x), dpr * (d.origin.y + l.y));
     plain.clip = QRect(clip.topLeft() * dpr, clip.size() * dpr);
