@@ -168,9 +168,14 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
     }
     const QRgb bg = reinterpret_cast<const QRgb*>(scratch.constScanLine(0))[0];
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = 0; y < scratch.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < scratch.width(); ++x) {
+    // The size asked once: each call is out of line, and this looks at
+    // some two thousand pixels.
+    const int width = scratch.width(), height = scratch.height();
+    const uchar* bits = scratch.constBits();
+    const qsizetype stride = scratch.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
+        for (int x = 0; x < width; ++x) {
             if (row[x] == bg)
                 continue;
             left = std::min(left, x);
@@ -182,7 +187,7 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
     pic.usable = true;
     if (right < 0)
         return pic;  // a blank: nothing to copy
-    if (left == 0 || top == 0 || right == scratch.width() - 1 || bottom == scratch.height() - 1) {
+    if (left == 0 || top == 0 || right == width - 1 || bottom == height - 1) {
         pic.usable = false;  // it may reach further than the room
         return pic;
     }
