@@ -110,20 +110,27 @@ void StopDeferring(CDC& dc)
     Draw(dc);
 }
 
+// A paint that drew: what it drew is kept where worth it, and its
+// painter restored. Apart, so that the way of a copied picture saves and
+// restores few registers.
+[[gnu::noinline]] void EndDrawnPaint(DeferredPaint& d)
+{
+    if (d.keep)
+        KeepCellImage(d.key, *d.image, d.origin.x * d.key.scale, d.origin.y * d.key.scale);
+    d.painter->restore();
+}
+
 void FinishDeferredPaint(CDC& dc)
 {
     DeferredPaint* d = DcAccess::Held(dc);
     // Paints nest; each ends before the one it is nested in.
     VARNEL_ASSERT(g_depth > 0 && d == &g_records[g_depth - 1]);
-    const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
     // A paint that drew nothing leaves the pixels as they are.
-    if (d->phase == DeferredPaint::Phase::Holding && d->count > 0 && !DrawCellImage(d->key, *d->image, x, y))
+    if (d->phase == DeferredPaint::Phase::Holding && d->count > 0 &&
+        !DrawCellImage(d->key, *d->image, d->origin.x * d->key.scale, d->origin.y * d->key.scale))
         Draw(dc);
-    if (d->phase == DeferredPaint::Phase::Drawing) {
-        if (d->keep)
-            KeepCellImage(d->key, *d->image, x, y);
-        d->painter->restore();
-    }
+    if (d->phase == DeferredPaint::Phase::Drawing)
+        EndDrawnPaint(*d);
     DcAccess::Painter(dc) = nullptr;
     DcAccess::Held(dc) = nullptr;
     --g_depth;
