@@ -284,10 +284,23 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
         op.format = format;
         op.font = st.font;
         op.length = count;
-        std::memcpy(op.text, text, std::size_t(count));
+        // At most four bytes, padded with zeros: moves of fixed sizes into
+        // the record and the key, not calls. The key holds the length too,
+        // so the padding cannot make two texts alike.
+        static_assert(DeferredOp::kMaxText == 4);
+        char padded[DeferredOp::kMaxText] = {};
+        if (count >= 2) {
+            std::memcpy(padded, text, 2);
+            if (count == 4)
+                std::memcpy(padded + 2, text + 2, 2);
+            else if (count == 3)
+                padded[2] = text[2];
+        } else if (count == 1) {
+            padded[0] = text[0];
+        }
+        std::memcpy(op.text, padded, sizeof padded);
         d.key.AppendAll(op.kind, op.rect, format, face.id, st.textColor, st.bkColor,
-                        static_cast<unsigned char>(st.bkMode), static_cast<unsigned char>(count));
-        d.key.AppendBytes(text, std::size_t(count));
+                        static_cast<unsigned char>(st.bkMode), static_cast<unsigned char>(count), padded);
         return true;
     }
     // A longer line on a plain fill of the whole client area (a row

@@ -385,6 +385,25 @@ TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
     ExpectPicturesAsDrawn(cell, cases, RECT{30, 30, 51, 46});
 }
 
+// The key of a cell holds its text of up to four bytes in a fixed room:
+// texts of every length that differ only in their last byte, or only in
+// their length, must each find their own picture.
+TEST_F(PaintTest, KeptCellPicturesTellTextsOfEveryLengthApart)
+{
+    CFont font;
+    CreateTahoma(font, 14);
+    const TextCase cases[] = {
+        {"1", 0xFFFFE6, 0x000000, kLeftAligned, &font},    {"2", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"12", 0xFFFFE6, 0x000000, kLeftAligned, &font},   {"13", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"123", 0xFFFFE6, 0x000000, kLeftAligned, &font},  {"124", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"1234", 0xFFFFE6, 0x000000, kLeftAligned, &font}, {"1235", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"12 ", 0xFFFFE6, 0x000000, kCentred, &font},      {"12", 0xFFFFE6, 0x000000, kCentred, &font},
+    };
+    TextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 36, 16));
+    ExpectPicturesAsDrawn(cell, cases, RECT{30, 30, 66, 46});
+}
+
 // A kept picture is copied row by row, short rows by moves of 32 bytes
 // that overlap at the end: every width on either side of a move's edge
 // must come out as drawn, with nothing written beside the cell.
