@@ -68,7 +68,9 @@ namespace {
 // the records form a stack; each keeps its room from paint to paint.
 constexpr int kMaxDepth = 8;
 DeferredPaint g_records[kMaxDepth];
-int g_depth = 0;
+// The first free record; a pointer, so that each paint's begin and end
+// compare and step it without indexing.
+DeferredPaint* g_free = g_records;
 
 void Replay(QPainter* p, const DeferredOp& op)
 {
@@ -124,7 +126,7 @@ void FinishDeferredPaint(CDC& dc)
 {
     DeferredPaint* d = DcAccess::Held(dc);
     // Paints nest; each ends before the one it is nested in.
-    VARNEL_ASSERT(g_depth > 0 && d == &g_records[g_depth - 1]);
+    VARNEL_ASSERT(d + 1 == g_free && d >= g_records);
     // A paint that drew nothing leaves the pixels as they are.
     if (d->phase == DeferredPaint::Phase::Holding && d->count > 0 &&
         !DrawCellImage(d->key, *d->image, d->origin.x * d->key.scale, d->origin.y * d->key.scale))
@@ -133,7 +135,7 @@ void FinishDeferredPaint(CDC& dc)
         EndDrawnPaint(*d);
     DcAccess::Painter(dc) = nullptr;
     DcAccess::Held(dc) = nullptr;
-    --g_depth;
+    g_free = d;
 }
 
 // The paint of a client area that is the fill with background and then a
@@ -208,9 +210,9 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const FontFace
 
 bool DeferPaint(CDC& dc, QPainter* painter, QImage* image, POINT origin, int width, int height)
 {
-    if (g_depth == kMaxDepth || width <= 0 || height <= 0)
+    if (g_free == g_records + kMaxDepth || width <= 0 || height <= 0)
         return false;
-    DeferredPaint& d = g_records[g_depth++];
+    DeferredPaint& d = *g_free++;
     d.painter = painter;
     d.image = image;
     d.origin = origin;
