@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QRawFont>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -140,6 +140,29 @@ inline void FillRow(QRgb* row, int n, __m128i colour)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + n - 4), colour);
 }
 
+// With AVX2, rows of at least 8 pixels: 32-byte stores, 128 bytes a turn,
+// and what is left by four stores held inside the row (the last ones may
+// fall on pixels already filled, never past the row's end).
+__attribute__((target("avx2"))) void FillRectBy32(uchar* bits, qsizetype stride, const QRect& r, QRgb colour)
+{
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    const int n = r.width(), last = n - 8;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + r.left();
+        int i = 0;
+        for (; i + 32 <= n; i += 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 8), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 16), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 24), c);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::min(i, last)), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::min(i + 8, last)), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::min(i + 16, last)), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last), c);
+    }
+}
+
 Cache& TheCache()
 {
     static auto* cache = new Cache;
@@ -264,7 +287,10 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = WritableBits(image);
     const QRect fill = line.fill & image.rect();
-    if (!fill.isEmpty() && fill.width() >= 4) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && !fill.isEmpty() && fill.width() >= 8) {
+        FillRectBy32(bits, stride, fill, line.background);
+    } else if (!fill.isEmpty() && fill.width() >= 4) {
         const __m128i colour = _mm_set1_epi32(int(line.background));
         for (int y = fill.top(); y <= fill.bottom(); ++y)
             FillRow(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), colour);
