@@ -24,16 +24,13 @@ namespace platform_internal {
 namespace {
 
 // What a font draws with, shared by every handle of the same LOGFONT (each
-// label owns a font of its own, all alike).
-struct Face {
-    // Never given to another face, so a kept picture's key can name the
-    // face by it whatever becomes of the face.
-    std::uint32_t id = 0;
-    QFont font;
-    std::unique_ptr<QFontMetrics> metrics;
-    // Asked for by every text drawn; the toolkit resolves them anew each time.
-    int ascent = 0;
-    int descent = 0;
+// label owns a font of its own, all alike). The id is never given to
+// another face, so a kept picture's key can name the face by it whatever
+// becomes of the face; the metrics are asked for by every text drawn,
+// where the toolkit would resolve them anew each time.
+struct Face : FontFace {
+    QFont qtFont;
+    std::unique_ptr<QFontMetrics> qtMetrics;
     QRawFont raw;
     struct Glyph {
         quint32 index = 0;
@@ -57,19 +54,22 @@ struct FontData {
 // null once deleted. Every text drawn finds its font here.
 constexpr std::uintptr_t kFirstFont = 0x20000;
 
+// Read by every text drawn: a plain pointer, not a guarded static.
+std::vector<FontData*>* g_slots = nullptr;
+
 std::vector<FontData*>& Slots()
 {
-    static auto* table = new std::vector<FontData*>;
-    return *table;
+    if (!g_slots)
+        g_slots = new std::vector<FontData*>;
+    return *g_slots;
 }
 
 FontData** SlotOf(HFONT font)
 {
     const auto h = reinterpret_cast<std::uintptr_t>(font);
-    std::vector<FontData*>& table = Slots();
-    if (h <= kFirstFont || (h & 3) != 0 || (h - kFirstFont) / 4 > table.size())
+    if (!g_slots || h <= kFirstFont || (h & 3) != 0 || (h - kFirstFont) / 4 > g_slots->size())
         return nullptr;
-    FontData** slot = &table[(h - kFirstFont) / 4 - 1];
+    FontData** slot = &(*g_slots)[(h - kFirstFont) / 4 - 1];
     return *slot ? slot : nullptr;
 }
 
@@ -164,11 +164,12 @@ Face* FaceFor(const LOGFONT& lf)
         static std::uint32_t lastId = 0;
         face = new Face;
         face->id = ++lastId;
-        face->font = MakeFont(lf);
-        face->metrics = std::make_unique<QFontMetrics>(face->font);
-        face->ascent = face->metrics->ascent();
-        face->descent = face->metrics->descent();
-        face->raw = QRawFont::fromFont(face->font);
+        face->qtFont = MakeFont(lf);
+        face->qtMetrics = std::make_unique<QFontMetrics>(face->qtFont);
+        face->font = &face->qtFont;
+        face->metrics = face->qtMetrics.get();
+        face->line = FontLine{face->qtMetrics->ascent(), face->qtMetrics->descent()};
+        face->raw = QRawFont::fromFont(face->qtFont);
     }
     return face;
 }
@@ -184,10 +185,10 @@ struct LastFace {
 };
 LastFace g_lastFace;
 
-Face* FaceOfHandle(HFONT font)
+// Off the way of a live handle whose face is made: unknown handles, and
+// the first text of a font.
+[[gnu::noinline]] Face* FaceOfHandleSlowly(HFONT font)
 {
-    if (font != nullptr && font == g_lastFace.font)
-        return g_lastFace.face;
     FontData* d = font ? Find(font) : nullptr;
     const bool found = d != nullptr;
     if (!d) {
@@ -200,6 +201,23 @@ Face* FaceOfHandle(HFONT font)
     if (found)
         g_lastFace = LastFace{font, d->face};
     return d->face;
+}
+
+// Every text finds its face here: kept small enough to be inlined.
+inline Face* FaceOfHandle(HFONT font)
+{
+    if (font != nullptr && font == g_lastFace.font)
+        return g_lastFace.face;
+    const auto h = reinterpret_cast<std::uintptr_t>(font);
+    if (g_slots && h > kFirstFont && (h & 3) == 0) {
+        const std::size_t i = (h - kFirstFont) / 4 - 1;
+        if (i < g_slots->size())
+            if (const FontData* d = (*g_slots)[i]; d && d->face) {
+                g_lastFace = LastFace{font, d->face};
+                return d->face;
+            }
+    }
+    return FaceOfHandleSlowly(font);
 }
 
 FontData* StockData()
@@ -216,27 +234,31 @@ FontData* StockData()
 
 }  // namespace
 
-CFont* StockFont()
+CFont* g_stockFont = nullptr;
+
+CFont* MakeStockFont()
 {
-    static CFont* font = [] {
+    if (!g_stockFont) {
         auto* f = new CFont;
         FontData* d = StockData();
         f->m_hObject = Register(d);
         d->owner = f;
-        return f;
-    }();
-    return font;
+        g_stockFont = f;
+    }
+    return g_stockFont;
 }
 
 const QFont& QtFontOf(HFONT font, const QFontMetrics** metrics, FontLine* line)
 {
     Face* face = FaceOfHandle(font);
     if (metrics)
-        *metrics = face->metrics.get();
+        *metrics = face->metrics;
     if (line)
-        *line = FontLine{face->ascent, face->descent};
-    return face->font;
+        *line = face->line;
+    return face->qtFont;
 }
+
+const FontFace& FaceOf(HFONT font) { return *FaceOfHandle(font); }
 
 std::uint32_t FaceIdOf(HFONT font) { return FaceOfHandle(font)->id; }
 
@@ -264,11 +286,12 @@ const Face::Glyph* GlyphOf(Face* face, char32_t c)
 
 }  // namespace
 
-bool SimpleAsciiGlyphs(HFONT font, const char* text, int count, SimpleGlyphs* out)
+bool SimpleAsciiGlyphs(const FontFace& of, const char* text, int count, SimpleGlyphs* out)
 {
     if (count < 0 || count > SimpleGlyphs::kMax)
         return false;
-    Face* face = FaceOfHandle(font);
+    // Every FontFace is a Face (FaceOf), whose glyph tables fill as texts ask.
+    Face* face = static_cast<Face*>(const_cast<FontFace*>(&of));
     if (!face->raw.isValid())
         return false;
     qreal x = 0;

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QRawFont>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -27,22 +27,23 @@ namespace {
 // device pixel ratio.
 constexpr std::size_t kBudget = std::size_t(256) << 10;
 
+// Three words, compared for every glyph placed: the glyph's own, and the
+// two that stay the same along a line, made once per line.
 struct GlyphKey {
-    std::uint32_t face;
-    quint32 glyph;
-    QRgb pen, background;
-    int hints;
-    std::uint8_t fraction;  // of the glyph's device x position, in 64ths
-    std::uint8_t dpr;
+    std::uint64_t glyph;    // index << 16 | fraction of its device x position in 64ths << 8 | dpr
+    std::uint64_t colours;  // pen << 32 | background
+    std::uint64_t face;     // face << 32 | render hints
     bool operator==(const GlyphKey&) const = default;
+
+    quint32 Index() const { return quint32(glyph >> 16); }
+    std::uint8_t Fraction() const { return std::uint8_t(glyph >> 8); }
 };
 
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const
     {
         std::uint64_t h = k.face;
-        for (const std::uint64_t w : {std::uint64_t(k.glyph) << 16 | std::uint64_t(k.fraction) << 8 | k.dpr,
-                                      std::uint64_t(k.pen) << 32 | k.background, std::uint64_t(unsigned(k.hints))}) {
+        for (const std::uint64_t w : {k.glyph, k.colours}) {
             h = (h ^ w) * 0x9E3779B97F4A7C15ull;
             h ^= h >> 29;
         }
@@ -84,35 +85,82 @@ std::size_t FrontSlot(quint32 glyph, std::uint8_t fraction)
     return (glyph * 5u + fraction) & (Cache::kFront - 1);
 }
 
-// A glyph's row is a few pixels: two overlapping moves of 16 or 8 bytes
-// copy it, where a call into memcpy would cost more than the copy.
-inline void CopyShort(uchar* to, const uchar* from, std::size_t n)
+// A glyph's rows are a few pixels each: moves of 8, 16 or 32 bytes, the
+// last overlapping the one before, copy them where a call into memcpy
+// would cost more than the copy. The width is looked at once per glyph,
+// not once per row.
+void CopyRows(uchar* to, qsizetype toStride, const uchar* from, std::size_t fromStride, std::size_t n, int rows)
 {
     if (n >= 16 && n <= 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), b);
+        for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), b);
+        }
+    } else if (n > 32 && n <= 64) {
+        for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 32));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 32), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), e);
+        }
     } else if (n >= 8 && n < 16) {
-        std::uint64_t a, b;
-        std::memcpy(&a, from, 8);
-        std::memcpy(&b, from + n - 8, 8);
-        std::memcpy(to, &a, 8);
-        std::memcpy(to + n - 8, &b, 8);
+        for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
+            std::uint64_t a, b;
+            std::memcpy(&a, from, 8);
+            std::memcpy(&b, from + n - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + n - 8, &b, 8);
+        }
     } else {
-        std::memcpy(to, from, n);
+        for (int y = 0; y < rows; ++y, to += toStride, from += fromStride)
+            std::memcpy(to, from, n);
     }
 }
 
-// A row of n pixels (n >= 4) of one colour, 16 bytes at a time, the last
-// store overlapping the one before.
+// A row of n pixels (n >= 4) of one colour, 64 bytes at a time, then 16,
+// the last store overlapping the one before.
 inline void FillRow(QRgb* row, int n, __m128i colour)
 {
     auto* at = reinterpret_cast<__m128i*>(row);
-    const int last = n - 4;
-    for (int i = 0; i < last; i += 4, ++at)
+    int i = 0;
+    for (; i + 16 <= n; i += 16, at += 4) {
         _mm_storeu_si128(at, colour);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + last), colour);
+        _mm_storeu_si128(at + 1, colour);
+        _mm_storeu_si128(at + 2, colour);
+        _mm_storeu_si128(at + 3, colour);
+    }
+    for (; i + 4 < n; i += 4, ++at)
+        _mm_storeu_si128(at, colour);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + n - 4), colour);
+}
+
+// With AVX2, rows of at least 8 pixels: 32-byte stores, 128 bytes a turn,
+// and what is left by four stores held inside the row (the last ones may
+// fall on pixels already filled, never past the row's end).
+__attribute__((target("avx2"))) void FillRectBy32(uchar* bits, qsizetype stride, const QRect& r, QRgb colour)
+{
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    const int n = r.width(), last = n - 8;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + r.left();
+        int i = 0;
+        for (; i + 32 <= n; i += 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 8), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 16), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 24), c);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::min(i, last)), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::min(i + 8, last)), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::min(i + 16, last)), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last), c);
+    }
 }
 
 Cache& TheCache()
@@ -137,15 +185,20 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
         p.setPen(QColor::fromRgb(line.pen));
         QGlyphRun one;
         one.setRawFont(*line.raw);
-        one.setGlyphIndexes({key.glyph});
+        one.setGlyphIndexes({key.Index()});
         one.setPositions({QPointF(0, 0)});
-        p.drawGlyphRun(QPointF(margin + key.fraction / (64.0 * dpr), margin + line.ascent), one);
+        p.drawGlyphRun(QPointF(margin + key.Fraction() / (64.0 * dpr), margin + line.ascent), one);
     }
     const QRgb bg = reinterpret_cast<const QRgb*>(scratch.constScanLine(0))[0];
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = 0; y < scratch.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < scratch.width(); ++x) {
+    // The size asked once: each call is out of line, and this looks at
+    // some two thousand pixels.
+    const int width = scratch.width(), height = scratch.height();
+    const uchar* bits = scratch.constBits();
+    const qsizetype stride = scratch.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
+        for (int x = 0; x < width; ++x) {
             if (row[x] == bg)
                 continue;
             left = std::min(left, x);
@@ -157,7 +210,7 @@ Picture Take(const GlyphKey& key, const PlainLine& line, QImage::Format format)
     pic.usable = true;
     if (right < 0)
         return pic;  // a blank: nothing to copy
-    if (left == 0 || top == 0 || right == scratch.width() - 1 || bottom == scratch.height() - 1) {
+    if (left == 0 || top == 0 || right == width - 1 || bottom == height - 1) {
         pic.usable = false;  // it may reach further than the room
         return pic;
     }
@@ -198,14 +251,17 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     };
     Placed placed[kMaxGlyphs];
     int count = 0, rightmost = INT_MIN;
+    const std::uint64_t colours = std::uint64_t(line.pen) << 32 | line.background;
+    const std::uint64_t face = std::uint64_t(line.face) << 32 | unsigned(int(line.hints));
     for (int i = 0; i < line.count; ++i) {
         // As the toolkit places it: whole device pixels and 64ths.
         const qint64 at = qRound64(line.xs[i] * line.dpr * 64);
         if (at < 0)
             return false;
-        const GlyphKey key{line.face, line.glyphs[i], line.pen, line.background, int(line.hints),
-                           std::uint8_t(at & 63), std::uint8_t(line.dpr)};
-        Cache::Front& front = cache.front[FrontSlot(key.glyph, key.fraction)];
+        const auto fraction = std::uint8_t(at & 63);
+        const GlyphKey key{std::uint64_t(line.glyphs[i]) << 16 | unsigned(fraction) << 8 | unsigned(line.dpr), colours,
+                           face};
+        Cache::Front& front = cache.front[FrontSlot(line.glyphs[i], fraction)];
         if (front.picture == nullptr || !(front.key == key)) {
             auto it = cache.pictures.find(key);
             if (it == cache.pictures.end()) {
@@ -231,7 +287,10 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = WritableBits(image);
     const QRect fill = line.fill & image.rect();
-    if (!fill.isEmpty() && fill.width() >= 4) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && !fill.isEmpty() && fill.width() >= 8) {
+        FillRectBy32(bits, stride, fill, line.background);
+    } else if (!fill.isEmpty() && fill.width() >= 4) {
         const __m128i colour = _mm_set1_epi32(int(line.background));
         for (int y = fill.top(); y <= fill.bottom(); ++y)
             FillRow(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), colour);
@@ -248,13 +307,10 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
         const int r = std::min(wl + pic.width - 1, br), b = std::min(wt + pic.height - 1, bb);
         if (r < l || b < t)
             continue;
-        const std::size_t rowBytes = std::size_t(r - l + 1) * 4;
         uchar* to = bits + t * stride + std::size_t(l) * 4;
         const auto* from = reinterpret_cast<const uchar*>(pic.pixels.data() + std::size_t(t - wt) * std::size_t(pic.width) +
                                                           std::size_t(l - wl));
-        const std::size_t fromStride = std::size_t(pic.width) * 4;
-        for (int y = t; y <= b; ++y, to += stride, from += fromStride)
-            CopyShort(to, from, rowBytes);
+        CopyRows(to, stride, from, std::size_t(pic.width) * 4, std::size_t(r - l + 1) * 4, b - t + 1);
     }
     return true;
 }

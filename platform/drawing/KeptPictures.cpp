@@ -6,6 +6,7 @@
 #include <QRawFont>
 
 #include <cstring>
+#include <optional>
 
 #include "platform/base/Base.h"
 #include "platform/drawing/CellImages.h"
@@ -67,7 +68,9 @@ namespace {
 // the records form a stack; each keeps its room from paint to paint.
 constexpr int kMaxDepth = 8;
 DeferredPaint g_records[kMaxDepth];
-int g_depth = 0;
+// The first free record; a pointer, so that each paint's begin and end
+// compare and step it without indexing.
+DeferredPaint* g_free = g_records;
 
 void Replay(QPainter* p, const DeferredOp& op)
 {
@@ -109,33 +112,40 @@ void StopDeferring(CDC& dc)
     Draw(dc);
 }
 
+// A paint that drew: what it drew is kept where worth it, and its
+// painter restored. Apart, so that the way of a copied picture saves and
+// restores few registers.
+[[gnu::noinline]] void EndDrawnPaint(DeferredPaint& d)
+{
+    if (d.keep)
+        KeepCellImage(d.key, *d.image, d.origin.x * d.key.scale, d.origin.y * d.key.scale);
+    d.painter->restore();
+}
+
 void FinishDeferredPaint(CDC& dc)
 {
     DeferredPaint* d = DcAccess::Held(dc);
     // Paints nest; each ends before the one it is nested in.
-    VARNEL_ASSERT(g_depth > 0 && d == &g_records[g_depth - 1]);
-    const int x = d->origin.x * int(d->dpr), y = d->origin.y * int(d->dpr);
+    VARNEL_ASSERT(d + 1 == g_free && d >= g_records);
     // A paint that drew nothing leaves the pixels as they are.
-    if (d->phase == DeferredPaint::Phase::Holding && d->count > 0 && !DrawCellImage(d->key, *d->image, x, y))
+    if (d->phase == DeferredPaint::Phase::Holding && d->count > 0 &&
+        !DrawCellImage(d->key, *d->image, d->origin.x * d->key.scale, d->origin.y * d->key.scale))
         Draw(dc);
-    if (d->phase == DeferredPaint::Phase::Drawing) {
-        if (d->keep)
-            KeepCellImage(d->key, *d->image, x, y);
-        d->painter->restore();
-    }
+    if (d->phase == DeferredPaint::Phase::Drawing)
+        EndDrawnPaint(*d);
     DcAccess::Painter(dc) = nullptr;
     DcAccess::Held(dc) = nullptr;
-    --g_depth;
+    g_free = d;
 }
 
 // The paint of a client area that is the fill with background and then a
 // single line, drawn straight into the surface from pictures of the
 // line's glyphs; false, with nothing drawn, where the toolkit must draw it.
-// face is the text's face (FaceIdOf), fm and line its font as QtFontOf
-// gives it.
-bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t face, const QFontMetrics* fm,
-                     const FontLine& line, LPCTSTR text, int count, const RECT* rect, UINT format, COLORREF background)
+// face is the text's face (FaceOf).
+bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, const FontFace& face, LPCTSTR text, int count,
+                     const RECT* rect, UINT format, COLORREF background)
 {
+    const FontLine& line = face.line;
     const int dpr = int(d.dpr);
     QPainter* p = d.painter;
     if (!p || p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
@@ -148,13 +158,14 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t 
     // anything else through them, to the same glyphs and positions.
     SimpleGlyphs glyphs;
     LinePlace l;
-    QRawFont raw;
-    if (SimpleAsciiGlyphs(st.font, text, count, &glyphs)) {
+    // Made only off the ASCII road: even an empty one costs an allocation.
+    std::optional<QRawFont> raw;
+    if (SimpleAsciiGlyphs(face, text, count, &glyphs)) {
         l.width = glyphs.width;
         PlaceLine(l, line.ascent + line.descent, box, format);
     } else {
         QString s = DisplayText(text, count);
-        const LineLayout laid = LayOutLine(st, fm, line, s, box, format);
+        const LineLayout laid = LayOutLine(st, face.metrics, line, s, box, format);
         if (!laid.simple)
             return false;
         const QList<quint32> indexes = laid.run.glyphIndexes();
@@ -168,8 +179,7 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t 
             glyphs.index[i] = indexes[i];
             glyphs.x[i] = positions[i].x();
         }
-        raw = laid.run.rawFont();
-        glyphs.raw = &raw;
+        glyphs.raw = &raw.emplace(laid.run.rawFont());
         l = laid;
     }
     // The paint's clip is the client area, and the line's rectangle where
@@ -179,15 +189,15 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t 
     if (l.clip)
         clip &= box.translated(d.origin.x, d.origin.y);
     PlainLine plain;
-    plain.face = face;
+    plain.face = face.id;
     plain.raw = glyphs.raw;
     plain.glyphs = glyphs.index;
     plain.xs = glyphs.x;
     plain.count = glyphs.count;
     plain.ascent = line.ascent;
     plain.lineHeight = line.ascent + line.descent;
-    plain.pen = ToQColor(st.textColor).rgb();
-    plain.background = ToQColor(background).rgb();
+    plain.pen = ToQRgb(st.textColor);
+    plain.background = ToQRgb(background);
     plain.dpr = dpr;
     plain.topLeft = QPoint(dpr * (d.origin.x + l.x), dpr * (d.origin.y + l.y));
     plain.clip = QRect(clip.topLeft() * dpr, clip.size() * dpr);
@@ -200,9 +210,9 @@ bool DrawLineOnPlain(const DeferredPaint& d, const TextState& st, std::uint32_t 
 
 bool DeferPaint(CDC& dc, QPainter* painter, QImage* image, POINT origin, int width, int height)
 {
-    if (g_depth == kMaxDepth || width <= 0 || height <= 0)
+    if (g_free == g_records + kMaxDepth || width <= 0 || height <= 0)
         return false;
-    DeferredPaint& d = g_records[g_depth++];
+    DeferredPaint& d = *g_free++;
     d.painter = painter;
     d.image = image;
     d.origin = origin;
@@ -260,12 +270,9 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     if (!held || held->phase == DeferredPaint::Phase::Drawing)
         return false;
     DeferredPaint& d = *held;
-    FontLine line;
-    const QFontMetrics* fm = nullptr;
-    QtFontOf(st.font, &fm, &line);
     // The face, not the handle: the labels' fonts are alike.
-    const std::uint32_t face = FaceIdOf(st.font);
-    *height = line.ascent + line.descent;
+    const FontFace& face = FaceOf(st.font);
+    *height = face.line.ascent + face.line.descent;
     const bool holding = d.phase == DeferredPaint::Phase::Holding;
     if (holding && d.count < DeferredPaint::kMaxOps && (format & DT_SINGLELINE) && count <= DeferredOp::kMaxText) {
         if (d.count == 0)
@@ -279,10 +286,23 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
         op.format = format;
         op.font = st.font;
         op.length = count;
-        std::memcpy(op.text, text, std::size_t(count));
-        d.key.AppendAll(op.kind, op.rect, format, face, st.textColor, st.bkColor,
-                        static_cast<unsigned char>(st.bkMode), static_cast<unsigned char>(count));
-        d.key.AppendBytes(text, std::size_t(count));
+        // At most four bytes, padded with zeros: moves of fixed sizes into
+        // the record and the key, not calls. The key holds the length too,
+        // so the padding cannot make two texts alike.
+        static_assert(DeferredOp::kMaxText == 4);
+        char padded[DeferredOp::kMaxText] = {};
+        if (count >= 2) {
+            std::memcpy(padded, text, 2);
+            if (count == 4)
+                std::memcpy(padded + 2, text + 2, 2);
+            else if (count == 3)
+                padded[2] = text[2];
+        } else if (count == 1) {
+            padded[0] = text[0];
+        }
+        std::memcpy(op.text, padded, sizeof padded);
+        d.key.AppendAll(op.kind, op.rect, format, face.id, st.textColor, st.bkColor,
+                        static_cast<unsigned char>(st.bkMode), static_cast<unsigned char>(count), padded);
         return true;
     }
     // A longer line on a plain fill of the whole client area (a row
@@ -291,7 +311,7 @@ bool HoldText(CDC& dc, const TextState& st, LPCTSTR text, int count, const RECT*
     const bool plain = holding && d.count == 1 && first.kind == DeferredOp::Fill && first.rect.left <= 0 &&
                        first.rect.top <= 0 && first.rect.right >= d.key.width && first.rect.bottom >= d.key.height &&
                        (format & DT_SINGLELINE) && (st.bkMode == TRANSPARENT || st.bkColor == first.color);
-    if (plain && DrawLineOnPlain(d, st, face, fm, line, text, count, rect, format, first.color)) {
+    if (plain && DrawLineOnPlain(d, st, face, text, count, rect, format, first.color)) {
         // The paint is in place as if copied: whatever is drawn after
         // it sets the painter up first.
         d.phase = DeferredPaint::Phase::Copied;

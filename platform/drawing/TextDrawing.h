@@ -18,6 +18,8 @@ class QPainter;
 namespace platform_internal {
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+// ToQColor(c).rgb() without the colour object: opaque, red highest.
+inline QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QString DisplayText(LPCTSTR text, int count);
 

@@ -424,6 +424,25 @@ TEST_F(PaintTest, KeptCellPicturesAreWhatDrawingGives)
     ExpectPicturesAsDrawn(cell, cases, RECT{30, 30, 51, 46});
 }
 
+// The key of a cell holds its text of up to four bytes in a fixed room:
+// texts of every length that differ only in their last byte, or only in
+// their length, must each find their own picture.
+TEST_F(PaintTest, KeptCellPicturesTellTextsOfEveryLengthApart)
+{
+    CFont font;
+    CreateTahoma(font, 14);
+    const TextCase cases[] = {
+        {"1", 0xFFFFE6, 0x000000, kLeftAligned, &font},    {"2", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"12", 0xFFFFE6, 0x000000, kLeftAligned, &font},   {"13", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"123", 0xFFFFE6, 0x000000, kLeftAligned, &font},  {"124", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"1234", 0xFFFFE6, 0x000000, kLeftAligned, &font}, {"1235", 0xFFFFE6, 0x000000, kLeftAligned, &font},
+        {"12 ", 0xFFFFE6, 0x000000, kCentred, &font},      {"12", 0xFFFFE6, 0x000000, kCentred, &font},
+    };
+    TextWnd cell;
+    ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, 36, 16));
+    ExpectPicturesAsDrawn(cell, cases, RECT{30, 30, 66, 46});
+}
+
 // A kept picture is copied row by row, short rows by moves of 32 bytes
 // that overlap at the end: every width on either side of a move's edge
 // must come out as drawn, with nothing written beside the cell.
@@ -505,22 +524,25 @@ TEST_F(PaintTest, LinesFromGlyphPicturesAreWhatDrawingGives)
     EXPECT_GT(KeptGlyphPictureBytes(), before) << "no line came from glyph pictures";
 }
 
-// A line from glyph pictures fills its window 16 bytes at a time and
-// copies each glyph's rows by moves that overlap at the end: every window
-// width on either side of a move's edge, and glyphs from narrow to wide,
-// must come out as drawn, with nothing written beside the window.
+// A line from glyph pictures fills its window 64 and then 16 bytes at a
+// time and copies each glyph's rows by moves of 8, 16 or 32 bytes that
+// overlap at the end: every window width on either side of a store's
+// edge, and glyphs from narrow to wide (rows on either side of 32 and 64
+// bytes), must come out as drawn, with nothing written beside the window.
 TEST_F(PaintTest, LinesFromGlyphPicturesOfEveryWidthAreWhatDrawingGives)
 {
-    CFont small, large, huge;
+    CFont small, middle, large, huge;
     CreateTahoma(small, 11);
+    CreateTahoma(middle, 16);
     CreateTahoma(large, 22);
     CreateTahoma(huge, 40);
     const TextCase cases[] = {
         {"0x0000FF10", 0xFFFFE6, 0x000000, kLeftAligned, &small},
+        {"0x0000FF10", 0xFFFFE6, 0x000000, kCentred, &middle},
         {"0x0000FF10", 0x000000, 0xFFFFFF, kCentred, &large},
         {"0x0000FF10", 0xE6FFFF, 0x0000FF, kLeftAligned, &huge},
     };
-    for (int width : {1, 3, 4, 5, 7, 8, 9, 33, 77}) {
+    for (int width : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 21, 31, 32, 33, 48, 77}) {
         SCOPED_TRACE(width);
         TextWnd cell;
         ASSERT_TRUE(CreateChild(cell, m_top, 30, 30, width, 44));
