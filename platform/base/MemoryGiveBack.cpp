@@ -127,6 +127,30 @@ void DropPagesThatCameWithTheDialog()
     Before().shrink_to_fit();
 }
 
+// The main thread's stack beneath where it stands now, a moment after the
+// dialog: the pages the start-up's and the dialog's deep call chains
+// touched hold nothing any more, and a call that reaches them again gets
+// zeroed pages, as a stack that never went so deep would. Two pages under
+// this call are kept, for the calls it makes.
+void DropStackBeneath()
+{
+    char here = 0;
+    const auto sp = reinterpret_cast<unsigned long>(&here);
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return;
+    char line[512];
+    unsigned long start = 0, end = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps))
+        found = std::strstr(line, "[stack]") && std::sscanf(line, "%lx-%lx", &start, &end) == 2 && sp >= start &&
+                sp < end;
+    std::fclose(maps);
+    const unsigned long below = (sp & ~(kPage - 1)) - 2 * kPage;
+    if (found && below > start)
+        madvise(reinterpret_cast<void*>(start), below - start, MADV_DONTNEED);
+}
+
 }  // namespace
 
 void ShareOneHeap()
@@ -153,6 +177,7 @@ void ReleaseDialogLeftovers()
         // this waits for nothing, and the next long line starts them again.
         QThreadPool::globalInstance()->waitForDone(0);
         DropPagesThatCameWithTheDialog();
+        DropStackBeneath();
         // Last, so the heap the page lists took goes back too.
         malloc_trim(0);
     });
