@@ -5,13 +5,14 @@
 #include <fstream>
 #include <string>
 
-// VmRSS in KiB of the process whose /proc folder is given; -1 when unknown.
-inline long ResidentKiB(const std::string& procFolder = "/proc/self")
+// A figure in KiB of the status of the process whose /proc folder is
+// given, by its key ("VmRSS:"); -1 when unknown.
+inline long StatusKiB(const std::string& procFolder, const std::string& wanted)
 {
     std::ifstream status(procFolder + "/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == wanted) {
             long kib = -1;
             status >> kib;
             return kib;
@@ -20,6 +21,14 @@ inline long ResidentKiB(const std::string& procFolder = "/proc/self")
     }
     return -1;
 }
+
+// VmRSS in KiB; -1 when unknown.
+inline long ResidentKiB(const std::string& procFolder = "/proc/self") { return StatusKiB(procFolder, "VmRSS:"); }
+
+// Of VmRSS, the anonymous pages (heap, stacks, other memory of the process's
+// own): what stays when the file pages, which the page cache holds anyway,
+// are left out.
+inline long AnonymousKiB(const std::string& procFolder = "/proc/self") { return StatusKiB(procFolder, "RssAnon:"); }
 
 // The resident KiB of the process's heap (the [heap] mapping of smaps: what
 // the allocator took with brk); -1 when unknown.

@@ -402,7 +402,7 @@ bool ByteIs(const std::string& path, std::uint64_t offset, unsigned char value, 
 struct FloorFigures {
     bool ok = false;
     double pageDown = 0, ignored = 0, ticksPageDown = 0, ticksIgnored = 0;
-    long rssKiB = 0, heapKiB = 0;
+    long rssKiB = 0, heapKiB = 0, anonKiB = 0;
     WindowGeometry window;
 };
 
@@ -424,6 +424,7 @@ FloorFigures RunFloor(Screen& screen)
         Fail("the floor took " + std::to_string(int(after - before)) + " of " + std::to_string(kPresses) + " Page Downs");
     f.rssKiB = ResidentKiBOf(s.Pid());
     f.heapKiB = HeapKiB("/proc/" + std::to_string(s.Pid()));
+    f.anonKiB = AnonymousKiB("/proc/" + std::to_string(s.Pid()));
     return f;
 }
 
@@ -601,6 +602,7 @@ int main(int argc, char** argv)
     s.WaitIdle();
     const long rssOpen = ResidentKiBOf(s.Pid());
     const long heapOpen = HeapKiB("/proc/" + std::to_string(s.Pid()));
+    const long anonOpen = AnonymousKiB("/proc/" + std::to_string(s.Pid()));
     double ticksPageDown = 0, ticksIgnored = 0;
     ChildProcess profiler;
     if (const char* profile = std::getenv("XVFB_BENCH_PROFILE")) {
@@ -638,21 +640,23 @@ int main(int argc, char** argv)
                                             " --benchmark_filter=BM_FloorPagePixelsAtPace --benchmark_format=json"
                                             " 2>/dev/null | awk -F': ' '/\"median_ms\"/ { sub(\",\", \"\", $2); printf \"%.3f\", $2 }'");
     std::printf("page_pixels_ms %s\n", pixels.output.c_str());
-    std::printf("rss_start_KiB %ld\nrss_after_open_dialog_KiB %ld (heap %ld)\n", rssStart, rssOpen, heapOpen);
+    std::printf("rss_start_KiB %ld\nrss_after_open_dialog_KiB %ld (heap %ld, anonymous %ld)\n", rssStart, rssOpen,
+                heapOpen, anonOpen);
 
     if (!s.Close() || !s.Open(small))
         return 1;
     s.WaitIdle();
     const long rssSmall = ResidentKiBOf(s.Pid());
     const long heapSmall = HeapKiB("/proc/" + std::to_string(s.Pid()));
+    const long anonSmall = AnonymousKiB("/proc/" + std::to_string(s.Pid()));
     if (!s.Close() || !s.Open(sparse))
         return 1;
     s.PointerAside();
     s.Xdotool("key --delay 12 Next Next End Prior Up Home Down");
     s.WaitIdle();
     const long rssSparse = ResidentKiBOf(s.Pid());
-    std::printf("rss_1KiB_file_KiB %ld (heap %ld)\nrss_64GiB_sparse_file_KiB %ld\ndifference_KiB %ld\n", rssSmall,
-                heapSmall, rssSparse, rssSparse - rssSmall);
+    std::printf("rss_1KiB_file_KiB %ld (heap %ld, anonymous %ld)\nrss_64GiB_sparse_file_KiB %ld\ndifference_KiB %ld\n",
+                rssSmall, heapSmall, anonSmall, rssSparse, rssSparse - rssSmall);
     if (!s.Close())
         return 1;
 
@@ -687,7 +691,8 @@ int main(int argc, char** argv)
                 floorAfter.ticksPageDown);
     std::printf("floor_ignored_key_cpu_per_press_ms %.3f (before ours %.3f, after %.3f)\n", floorIgnored,
                 floorBefore.ignored, floorAfter.ignored);
-    std::printf("floor_rss_KiB %ld (heap %ld)\n", floorBefore.rssKiB, floorBefore.heapKiB);
+    std::printf("floor_rss_KiB %ld (heap %ld, anonymous %ld)\n", floorBefore.rssKiB, floorBefore.heapKiB,
+                floorBefore.anonKiB);
     if (floorBefore.window.width != ourWindow.width || floorBefore.window.height != ourWindow.height)
         std::printf("  [the floor's window is %dx%d, ours %dx%d]\n", floorBefore.window.width,
                     floorBefore.window.height, ourWindow.width, ourWindow.height);
