@@ -118,9 +118,12 @@ bool VirtualDisplay::Start(int width, int height)
     if (pipe(fds) != 0)
         return false;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // No key repeats by the server: xdotool sleeps between a key's press and
+    // its release, and on a loaded machine a sleep past the repeat delay
+    // (660 ms) would press the key again, a Down in a menu choosing the next item.
     const bool started = m_server.Start(
         {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-         "-noreset"},
+         "-noreset", "-ardelay", "60000"},
         {}, fds[1]);
     close(fds[1]);
     if (!started) {
