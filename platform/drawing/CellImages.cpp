@@ -284,11 +284,40 @@ __attribute__((target("avx2"), always_inline)) inline void Fill32(uchar* to, __m
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), colour);
 }
 
+// A picture is at most 16 rows high at a scale of 1: its runs of rows
+// are straight code entered at the run's length, with no count kept and
+// tested per row.
+template <typename Row>
+__attribute__((target("avx2"), always_inline)) inline void RepeatRows(int rows, Row row)
+{
+    for (; rows > 16; --rows)
+        row();
+    switch (rows) {
+    case 16: row(); [[fallthrough]];
+    case 15: row(); [[fallthrough]];
+    case 14: row(); [[fallthrough]];
+    case 13: row(); [[fallthrough]];
+    case 12: row(); [[fallthrough]];
+    case 11: row(); [[fallthrough]];
+    case 10: row(); [[fallthrough]];
+    case 9: row(); [[fallthrough]];
+    case 8: row(); [[fallthrough]];
+    case 7: row(); [[fallthrough]];
+    case 6: row(); [[fallthrough]];
+    case 5: row(); [[fallthrough]];
+    case 4: row(); [[fallthrough]];
+    case 3: row(); [[fallthrough]];
+    case 2: row(); [[fallthrough]];
+    case 1: row(); [[fallthrough]];
+    default: break;
+    }
+}
+
 template <int kStores>
 __attribute__((target("avx2"), always_inline)) inline uchar* FillRows(uchar* dst, qsizetype stride, std::size_t n,
                                                                      int rows, __m256i colour)
 {
-    for (; rows > 0; --rows, dst += stride) {
+    RepeatRows(rows, [&]() __attribute__((target("avx2"), always_inline)) {
         if constexpr (kStores > 1)
             Fill32(dst, colour);
         if constexpr (kStores > 2)
@@ -296,13 +325,16 @@ __attribute__((target("avx2"), always_inline)) inline uchar* FillRows(uchar* dst
         if constexpr (kStores > 3)
             Fill32(dst + 64, colour);
         Fill32(dst + n - 32, colour);
-    }
+        dst += stride;
+    });
     return dst;
 }
 
 // Rows of 32 to 128 bytes whose box is 32 to 128 bytes wide and leaves at
 // most 32 bytes on either side: one store at each end covers the sides.
 // The stores may alias the entry, so everything is read from it first.
+// An inked row is addressed from the box's left edge, the sides by their
+// distance from it.
 template <int kRowStores, int kBoxMoves>
 __attribute__((target("avx2"))) void PaintByAvx2(const Entry& e, uchar* dst, qsizetype stride)
 {
@@ -312,10 +344,11 @@ __attribute__((target("avx2"))) void PaintByAvx2(const Entry& e, uchar* dst, qsi
     const int above = e.boxTop, inked = e.boxHeight, below = e.height - e.boxTop - e.boxHeight;
     const uchar* src = e.Box();
     dst = FillRows<kRowStores>(dst, stride, n, above, colour);
-    for (int rows = inked; rows > 0; --rows, dst += stride, src += box) {
-        Fill32(dst, colour);
-        Fill32(dst + n - 32, colour);
-        uchar* at = dst + left;
+    uchar* at = dst + left;
+    const qsizetype toLeft = -qsizetype(left), toRight = qsizetype(n - 32 - left);
+    RepeatRows(inked, [&]() __attribute__((target("avx2"), always_inline)) {
+        Fill32(at + toLeft, colour);
+        Fill32(at + toRight, colour);
         if constexpr (kBoxMoves > 1)
             Move32(at, src);
         if constexpr (kBoxMoves > 2)
@@ -323,8 +356,10 @@ __attribute__((target("avx2"))) void PaintByAvx2(const Entry& e, uchar* dst, qsi
         if constexpr (kBoxMoves > 3)
             Move32(at + 64, src + 64);
         Move32(at + box - 32, src + box - 32);
-    }
-    FillRows<kRowStores>(dst, stride, n, below, colour);
+        at += stride;
+        src += box;
+    });
+    FillRows<kRowStores>(at - left, stride, n, below, colour);
 }
 
 // Bytes [from, to) of a row, to at least 32, by stores that may reach

@@ -47,7 +47,7 @@ struct EditFont {
         int width;
     };
     static constexpr std::size_t kShortText = 16;
-    static constexpr std::size_t kMaxShaped = 1024;
+    static constexpr std::size_t kMaxShaped = 512;
 
     // The shaped text of a short text (UTF-8), else null.
     const Shaped* ShapedText(const std::string& utf8) const
