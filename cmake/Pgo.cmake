@@ -13,12 +13,6 @@ endif()
 if(NOT VARNEL_BENCH)
   message(FATAL_ERROR "VARNEL_PGO trains with the benchmarks: configure with -DVARNEL_BENCH=ON.")
 endif()
-find_program(VARNEL_XVFB Xvfb)
-find_program(VARNEL_XDOTOOL xdotool)
-if(NOT VARNEL_XVFB OR NOT VARNEL_XDOTOOL)
-  message(FATAL_ERROR "VARNEL_PGO trains on the real program under Xvfb with xdotool, "
-    "and one of them is missing: install the packages xvfb and xdotool (scripts/setup does).")
-endif()
 message(STATUS "Optimisation by profile: the build trains an instrumented copy in pgo-train/ first")
 
 set(VARNEL_PGO_TREE ${CMAKE_BINARY_DIR}/pgo-train)
@@ -54,7 +48,7 @@ add_custom_command(OUTPUT ${VARNEL_PGO_STAMP}
     "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS} ${varnel_pgo_generate}"
     "-DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS} -fprofile-generate"
     "-DCMAKE_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS} -fprofile-generate"
-  COMMAND ${CMAKE_COMMAND} --build ${VARNEL_PGO_TREE} --target xvfb_bench mainwnd_bench
+  COMMAND ${CMAKE_COMMAND} --build ${VARNEL_PGO_TREE} --target mainwnd_bench
   COMMAND ${CMAKE_COMMAND} -DTREE=${VARNEL_PGO_TREE} -P ${CMAKE_CURRENT_LIST_DIR}/PgoTraining.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${VARNEL_PGO_STAMP}
   DEPENDS ${varnel_pgo_sources}
