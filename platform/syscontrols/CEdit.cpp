@@ -64,14 +64,25 @@ constexpr UINT kCaretBlinkMs = 530;
 // never reused, so a slot names one window for good, and a lookup (two for
 // each cell of a page) costs a bounds check and a load. The table grows
 // with the window table, a pointer for each window made.
-std::vector<std::unique_ptr<EditState>> g_states;
+//
+// The window record keeps the text the edit was made with; afterwards the
+// edit's own text is the one every reader gets (WM_GETTEXT, the readers of
+// assistive technology), so the record is brought up to date only where
+// something reads it there: a top-level edit's title, and the generic
+// procedure once the edit's object has gone.
+struct EditEntry {
+    EditState state;
+    bool recordBehind = false;  // the record's copy of the text is out of date
+};
+std::vector<std::unique_ptr<EditEntry>> g_states;
 
 // Apart, so that the lookup of a state that exists stays short.
-[[gnu::noinline]] EditState* MakeState(HWND hwnd, std::size_t slot)
+[[gnu::noinline]] EditEntry* MakeState(HWND hwnd, std::size_t slot)
 {
     if (CWnd::FromHandle(hwnd) == nullptr)
         return nullptr;
-    auto state = std::make_unique<EditState>();
+    auto entry = std::make_unique<EditEntry>();
+    EditState* state = &entry->state;
     // A window created with a text keeps it in the window record.
     const int length = int(platform_internal::DefaultWindowProc(hwnd, WM_GETTEXTLENGTH, 0, 0));
     if (length > 0) {
@@ -84,13 +95,13 @@ std::vector<std::unique_ptr<EditState>> g_states;
     state->font = HFONT(platform_internal::DefaultWindowProc(hwnd, WM_GETFONT, 0, 0));
     if (slot >= g_states.size())
         g_states.resize(slot + 1);
-    g_states[slot] = std::move(state);
+    g_states[slot] = std::move(entry);
     return g_states[slot].get();
 }
 
-// The state of a live edit window, made on first use; null for a dead handle.
+// The entry of a live edit window, made on first use; null for a dead handle.
 // In line: every message to an edit asks for it.
-[[gnu::always_inline]] inline EditState* StateOf(HWND hwnd)
+[[gnu::always_inline]] inline EditEntry* EntryOf(HWND hwnd)
 {
     const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
     if (slot < 0)
@@ -98,6 +109,21 @@ std::vector<std::unique_ptr<EditState>> g_states;
     if (std::size_t(slot) < g_states.size() && g_states[std::size_t(slot)]) [[likely]]
         return g_states[std::size_t(slot)].get();
     return MakeState(hwnd, std::size_t(slot));
+}
+
+[[gnu::always_inline]] inline EditState* StateOf(HWND hwnd)
+{
+    EditEntry* entry = EntryOf(hwnd);
+    return entry != nullptr ? &entry->state : nullptr;
+}
+
+// The entry kept for an edit, without making one.
+EditEntry* KeptEntry(HWND hwnd)
+{
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    if (slot < 0 || std::size_t(slot) >= g_states.size())
+        return nullptr;
+    return g_states[std::size_t(slot)].get();
 }
 
 void ForgetState(HWND hwnd)
@@ -147,15 +173,36 @@ void CaretMoved(CWnd* wnd, EditState& st)
     wnd->Invalidate(FALSE);
 }
 
-// The window record keeps a copy of the text for whoever reads it there.
-void SyncRecord(HWND hwnd, const EditState& st)
+// The edit's text has changed: readers of assistive technology hear of it,
+// as of any window's new text, and a top-level edit's title follows it.
+void SyncRecord(HWND hwnd)
 {
-    platform_internal::DefaultWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(st.model.Text().c_str()));
+    EditEntry* entry = KeptEntry(hwnd);
+    platform_internal::WindowRecord* rec = platform_internal::Record(hwnd);
+    if (entry == nullptr || rec == nullptr)
+        return;
+    if (rec->IsTopLevel()) {
+        platform_internal::DefaultWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(entry->state.model.Text().c_str()));
+        entry->recordBehind = false;
+        return;
+    }
+    entry->recordBehind = true;
+    platform_internal::NotifyAccessibility(platform_internal::AccessChange::TextChanged, hwnd);
+}
+
+// The generic procedure reads the text from the record.
+void CatchUpRecord(HWND hwnd, EditEntry& entry)
+{
+    if (!entry.recordBehind)
+        return;
+    entry.recordBehind = false;
+    if (platform_internal::WindowRecord* rec = platform_internal::Record(hwnd))
+        rec->text = entry.state.model.Text();
 }
 
 void TextChanged(HWND hwnd, CWnd* wnd, EditState& st)
 {
-    SyncRecord(hwnd, st);
+    SyncRecord(hwnd);
     CaretMoved(wnd, st);
     Notify(wnd, EN_CHANGE);
 }
@@ -277,13 +324,18 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCDESTROY) {
+        if (EditEntry* kept = KeptEntry(hwnd))
+            CatchUpRecord(hwnd, *kept);
         ForgetState(hwnd);
         return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
     }
     CWnd* wnd = CWnd::FromHandle(hwnd);
     EditState* state = wnd != nullptr ? StateOf(hwnd) : nullptr;
-    if (state == nullptr)
+    if (state == nullptr) {
+        if (EditEntry* kept = KeptEntry(hwnd))
+            CatchUpRecord(hwnd, *kept);
         return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+    }
     EditState& st = *state;
     EditModel& m = st.model;
 
@@ -291,7 +343,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         m.SetText(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "");
         st.scrollX = 0;
-        SyncRecord(hwnd, st);
+        SyncRecord(hwnd);
         wnd->Invalidate(FALSE);
         Notify(wnd, EN_CHANGE);
         return TRUE;
@@ -456,6 +508,17 @@ bool EditSelectionOf(HWND hwnd, int* anchor, int* caret)
         return false;
     *anchor = st->model.Anchor();
     *caret = st->model.Caret();
+    return true;
+}
+
+bool EditTextOf(HWND hwnd, std::string_view* text)
+{
+    if (Record(hwnd) == nullptr || Record(hwnd)->proc != &EditProc)
+        return false;
+    EditState* st = StateOf(hwnd);
+    if (st == nullptr)
+        return false;
+    *text = st->model.Text();
     return true;
 }
 
