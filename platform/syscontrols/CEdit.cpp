@@ -99,16 +99,20 @@ std::vector<std::unique_ptr<EditEntry>> g_states;
     return g_states[slot].get();
 }
 
-// The entry of a live edit window, made on first use; null for a dead handle.
-// In line: every message to an edit asks for it.
+// The entry of a live edit window at its slot, made on first use. In line:
+// every message to an edit asks for it.
+[[gnu::always_inline]] inline EditEntry* EntryAt(HWND hwnd, std::size_t slot)
+{
+    if (slot < g_states.size() && g_states[slot]) [[likely]]
+        return g_states[slot].get();
+    return MakeState(hwnd, slot);
+}
+
+// The same by handle; null for a dead handle.
 [[gnu::always_inline]] inline EditEntry* EntryOf(HWND hwnd)
 {
     const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
-    if (slot < 0)
-        return nullptr;
-    if (std::size_t(slot) < g_states.size() && g_states[std::size_t(slot)]) [[likely]]
-        return g_states[std::size_t(slot)].get();
-    return MakeState(hwnd, std::size_t(slot));
+    return slot < 0 ? nullptr : EntryAt(hwnd, std::size_t(slot));
 }
 
 [[gnu::always_inline]] inline EditState* StateOf(HWND hwnd)
@@ -175,19 +179,24 @@ void CaretMoved(CWnd* wnd, EditState& st)
 
 // The edit's text has changed: readers of assistive technology hear of it,
 // as of any window's new text, and a top-level edit's title follows it.
+void SyncRecord(platform_internal::WindowRecord* rec, EditEntry& entry)
+{
+    const HWND hwnd = rec->handle;
+    if (rec->IsTopLevel()) {
+        platform_internal::DefaultWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(entry.state.model.Text().c_str()));
+        entry.recordBehind = false;
+        return;
+    }
+    entry.recordBehind = true;
+    platform_internal::NotifyAccessibility(platform_internal::AccessChange::TextChanged, hwnd);
+}
+
 void SyncRecord(HWND hwnd)
 {
     EditEntry* entry = KeptEntry(hwnd);
     platform_internal::WindowRecord* rec = platform_internal::Record(hwnd);
-    if (entry == nullptr || rec == nullptr)
-        return;
-    if (rec->IsTopLevel()) {
-        platform_internal::DefaultWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(entry->state.model.Text().c_str()));
-        entry->recordBehind = false;
-        return;
-    }
-    entry->recordBehind = true;
-    platform_internal::NotifyAccessibility(platform_internal::AccessChange::TextChanged, hwnd);
+    if (entry != nullptr && rec != nullptr)
+        SyncRecord(rec, *entry);
 }
 
 // The generic procedure reads the text from the record.
@@ -316,9 +325,11 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
 [[gnu::noinline]] void Paint(CWnd* wnd, const EditState& st)
 {
     CPaintDC dc(wnd);
-    RECT rc;
-    wnd->GetClientRect(&rc);
-    platform_internal::PaintEdit(&dc, st, wnd->GetStyle(), wnd->IsWindowEnabled(), rc);
+    // The erase may have run a handler: the record is looked up after it,
+    // once for the rectangle, the style and the state.
+    const platform_internal::WindowRecord* rec = platform_internal::Record(wnd->GetSafeHwnd());
+    const RECT rc = rec != nullptr ? platform_internal::ClientRectOf(rec) : RECT{0, 0, 0, 0};
+    platform_internal::PaintEdit(&dc, st, rec != nullptr ? rec->style : 0, rec != nullptr && rec->Enabled(), rc);
 }
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -329,21 +340,24 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ForgetState(hwnd);
         return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
     }
-    CWnd* wnd = CWnd::FromHandle(hwnd);
-    EditState* state = wnd != nullptr ? StateOf(hwnd) : nullptr;
-    if (state == nullptr) {
+    // The record, its object and the state from one look at the slot.
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    platform_internal::WindowRecord* rec = slot >= 0 ? platform_internal::g_recordSlots[slot] : nullptr;
+    CWnd* wnd = rec != nullptr ? rec->wnd : nullptr;
+    EditEntry* entry = wnd != nullptr ? EntryAt(hwnd, std::size_t(slot)) : nullptr;
+    if (entry == nullptr) {
         if (EditEntry* kept = KeptEntry(hwnd))
             CatchUpRecord(hwnd, *kept);
         return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
     }
-    EditState& st = *state;
+    EditState& st = entry->state;
     EditModel& m = st.model;
 
     switch (message) {
     case WM_SETTEXT:
         m.SetText(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "");
         st.scrollX = 0;
-        SyncRecord(hwnd);
+        SyncRecord(rec, *entry);
         wnd->Invalidate(FALSE);
         Notify(wnd, EN_CHANGE);
         return TRUE;
