@@ -332,35 +332,13 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
     platform_internal::PaintEdit(&dc, st, rec != nullptr ? rec->style : 0, rec != nullptr && rec->Enabled(), rc);
 }
 
-LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Every message but the two that each cell of a page gets (its new text and
+// its paint): apart, so that those two do not set up the frame of the rest.
+[[gnu::noinline]] LRESULT EditMessage(HWND hwnd, CWnd* wnd, EditState& st, UINT message, WPARAM wParam,
+                                      LPARAM lParam)
 {
-    if (message == WM_NCDESTROY) {
-        if (EditEntry* kept = KeptEntry(hwnd))
-            CatchUpRecord(hwnd, *kept);
-        ForgetState(hwnd);
-        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
-    }
-    // The record, its object and the state from one look at the slot.
-    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
-    platform_internal::WindowRecord* rec = slot >= 0 ? platform_internal::g_recordSlots[slot] : nullptr;
-    CWnd* wnd = rec != nullptr ? rec->wnd : nullptr;
-    EditEntry* entry = wnd != nullptr ? EntryAt(hwnd, std::size_t(slot)) : nullptr;
-    if (entry == nullptr) {
-        if (EditEntry* kept = KeptEntry(hwnd))
-            CatchUpRecord(hwnd, *kept);
-        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
-    }
-    EditState& st = entry->state;
     EditModel& m = st.model;
-
     switch (message) {
-    case WM_SETTEXT:
-        m.SetText(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "");
-        st.scrollX = 0;
-        SyncRecord(rec, *entry);
-        wnd->Invalidate(FALSE);
-        Notify(wnd, EN_CHANGE);
-        return TRUE;
     case WM_GETTEXT: {
         const int room = int(wParam);
         if (room <= 0 || lParam == 0)
@@ -495,13 +473,44 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         // WM_PAINT covers the whole client area.
         return 1;
-    case WM_PAINT:
-        Paint(wnd, st);
-        return 0;
     default:
         break;
     }
     return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        if (EditEntry* kept = KeptEntry(hwnd))
+            CatchUpRecord(hwnd, *kept);
+        ForgetState(hwnd);
+        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+    }
+    // The record, its object and the state from one look at the slot.
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    platform_internal::WindowRecord* rec = slot >= 0 ? platform_internal::g_recordSlots[slot] : nullptr;
+    CWnd* wnd = rec != nullptr ? rec->wnd : nullptr;
+    EditEntry* entry = wnd != nullptr ? EntryAt(hwnd, std::size_t(slot)) : nullptr;
+    if (entry == nullptr) {
+        if (EditEntry* kept = KeptEntry(hwnd))
+            CatchUpRecord(hwnd, *kept);
+        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+    }
+    EditState& st = entry->state;
+    if (message == WM_SETTEXT) {
+        st.model.SetText(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "");
+        st.scrollX = 0;
+        SyncRecord(rec, *entry);
+        wnd->Invalidate(FALSE);
+        Notify(wnd, EN_CHANGE);
+        return TRUE;
+    }
+    if (message == WM_PAINT) {
+        Paint(wnd, st);
+        return 0;
+    }
+    return EditMessage(hwnd, wnd, st, message, wParam, lParam);
 }
 
 struct EditClassRegistrar {
