@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,6 +333,15 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
     platform_internal::PaintEdit(&dc, st, rec != nullptr ? rec->style : 0, rec != nullptr && rec->Enabled(), rc);
 }
 
+// A cell's text is two characters: those are counted here, without a call.
+std::string_view ShortText(const char* text)
+{
+    for (std::size_t n = 0; n < 3; ++n)
+        if (text[n] == '\0')
+            return std::string_view(text, n);
+    return std::string_view(text, 3 + std::strlen(text + 3));
+}
+
 // Every message but the two that each cell of a page gets (its new text and
 // its paint): apart, so that those two do not set up the frame of the rest.
 [[gnu::noinline]] LRESULT EditMessage(HWND hwnd, CWnd* wnd, EditState& st, UINT message, WPARAM wParam,
@@ -499,7 +509,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     EditState& st = entry->state;
     if (message == WM_SETTEXT) {
-        st.model.SetText(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "");
+        st.model.SetText(lParam != 0 ? ShortText(reinterpret_cast<LPCTSTR>(lParam)) : "");
         st.scrollX = 0;
         SyncRecord(rec, *entry);
         wnd->Invalidate(FALSE);
