@@ -4,12 +4,26 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/accessibility/Accessibility.h"
 #include "platform/syscontrols/SysControls.h"
 #include "platform/public/CodePage.h"
 
 namespace platform_internal {
+
+namespace {
+
+// An edit holds its own text; the record has only what it was made with.
+std::string_view TextOf(HWND hwnd, const WindowRecord* rec)
+{
+    std::string_view text;
+    if (!EditTextOf(hwnd, &text))
+        text = rec->text.str();
+    return text;
+}
+
+}  // namespace
 
 AccessibleWindow::AccessibleWindow(HWND hwnd) : m_hwnd(hwnd)
 {
@@ -145,7 +159,8 @@ QString AccessibleWindow::DisplayText() const
     const WindowRecord* rec = Rec();
     if (!rec)
         return {};
-    const std::string utf8 = DisplayTextToUtf8(rec->text.GetString(), rec->text.GetLength());
+    const std::string_view t = TextOf(m_hwnd, rec);
+    const std::string utf8 = DisplayTextToUtf8(t.data(), int(t.size()));
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
@@ -155,11 +170,11 @@ int AccessibleWindow::ToOffset(int bytePos) const
     const WindowRecord* rec = Rec();
     if (!rec)
         return 0;
-    const CString& t = rec->text;
-    bytePos = std::clamp(bytePos, 0, t.GetLength());
-    if (!IsValidUtf8(t.GetString(), t.GetLength()))
+    const std::string_view t = TextOf(m_hwnd, rec);
+    bytePos = std::clamp(bytePos, 0, int(t.size()));
+    if (!IsValidUtf8(t.data(), int(t.size())))
         return bytePos;
-    return int(QString::fromUtf8(t.GetString(), bytePos).size());
+    return int(QString::fromUtf8(t.data(), bytePos).size());
 }
 
 int AccessibleWindow::ToBytePos(int offset) const
@@ -167,9 +182,9 @@ int AccessibleWindow::ToBytePos(int offset) const
     const WindowRecord* rec = Rec();
     if (!rec)
         return 0;
-    const CString& t = rec->text;
-    if (!IsValidUtf8(t.GetString(), t.GetLength()))
-        return std::clamp(offset, 0, t.GetLength());
+    const std::string_view t = TextOf(m_hwnd, rec);
+    if (!IsValidUtf8(t.data(), int(t.size())))
+        return std::clamp(offset, 0, int(t.size()));
     const QString shown = DisplayText();
     return int(shown.left(std::clamp(offset, 0, int(shown.size()))).toUtf8().size());
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,14 +65,25 @@ constexpr UINT kCaretBlinkMs = 530;
 // never reused, so a slot names one window for good, and a lookup (two for
 // each cell of a page) costs a bounds check and a load. The table grows
 // with the window table, a pointer for each window made.
-std::vector<std::unique_ptr<EditState>> g_states;
+//
+// The window record keeps the text the edit was made with; afterwards the
+// edit's own text is the one every reader gets (WM_GETTEXT, the readers of
+// assistive technology), so the record is brought up to date only where
+// something reads it there: a top-level edit's title, and the generic
+// procedure once the edit's object has gone.
+struct EditEntry {
+    EditState state;
+    bool recordBehind = false;  // the record's copy of the text is out of date
+};
+std::vector<std::unique_ptr<EditEntry>> g_states;
 
 // Apart, so that the lookup of a state that exists stays short.
-[[gnu::noinline]] EditState* MakeState(HWND hwnd, std::size_t slot)
+[[gnu::noinline]] EditEntry* MakeState(HWND hwnd, std::size_t slot)
 {
     if (CWnd::FromHandle(hwnd) == nullptr)
         return nullptr;
-    auto state = std::make_unique<EditState>();
+    auto entry = std::make_unique<EditEntry>();
+    EditState* state = &entry->state;
     // A window created with a text keeps it in the window record.
     const int length = int(platform_internal::DefaultWindowProc(hwnd, WM_GETTEXTLENGTH, 0, 0));
     if (length > 0) {
@@ -84,20 +96,39 @@ std::vector<std::unique_ptr<EditState>> g_states;
     state->font = HFONT(platform_internal::DefaultWindowProc(hwnd, WM_GETFONT, 0, 0));
     if (slot >= g_states.size())
         g_states.resize(slot + 1);
-    g_states[slot] = std::move(state);
+    g_states[slot] = std::move(entry);
     return g_states[slot].get();
 }
 
-// The state of a live edit window, made on first use; null for a dead handle.
-// In line: every message to an edit asks for it.
-[[gnu::always_inline]] inline EditState* StateOf(HWND hwnd)
+// The entry of a live edit window at its slot, made on first use. In line:
+// every message to an edit asks for it.
+[[gnu::always_inline]] inline EditEntry* EntryAt(HWND hwnd, std::size_t slot)
+{
+    if (slot < g_states.size() && g_states[slot]) [[likely]]
+        return g_states[slot].get();
+    return MakeState(hwnd, slot);
+}
+
+// The same by handle; null for a dead handle.
+[[gnu::always_inline]] inline EditEntry* EntryOf(HWND hwnd)
 {
     const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
-    if (slot < 0)
+    return slot < 0 ? nullptr : EntryAt(hwnd, std::size_t(slot));
+}
+
+[[gnu::always_inline]] inline EditState* StateOf(HWND hwnd)
+{
+    EditEntry* entry = EntryOf(hwnd);
+    return entry != nullptr ? &entry->state : nullptr;
+}
+
+// The entry kept for an edit, without making one.
+EditEntry* KeptEntry(HWND hwnd)
+{
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    if (slot < 0 || std::size_t(slot) >= g_states.size())
         return nullptr;
-    if (std::size_t(slot) < g_states.size() && g_states[std::size_t(slot)]) [[likely]]
-        return g_states[std::size_t(slot)].get();
-    return MakeState(hwnd, std::size_t(slot));
+    return g_states[std::size_t(slot)].get();
 }
 
 void ForgetState(HWND hwnd)
@@ -147,15 +178,41 @@ void CaretMoved(CWnd* wnd, EditState& st)
     wnd->Invalidate(FALSE);
 }
 
-// The window record keeps a copy of the text for whoever reads it there.
-void SyncRecord(HWND hwnd, const EditState& st)
+// The edit's text has changed: readers of assistive technology hear of it,
+// as of any window's new text, and a top-level edit's title follows it.
+void SyncRecord(platform_internal::WindowRecord* rec, EditEntry& entry)
 {
-    platform_internal::DefaultWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(st.model.Text().c_str()));
+    const HWND hwnd = rec->handle;
+    if (rec->IsTopLevel()) {
+        platform_internal::DefaultWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(entry.state.model.Text().c_str()));
+        entry.recordBehind = false;
+        return;
+    }
+    entry.recordBehind = true;
+    platform_internal::NotifyAccessibility(platform_internal::AccessChange::TextChanged, hwnd);
+}
+
+void SyncRecord(HWND hwnd)
+{
+    EditEntry* entry = KeptEntry(hwnd);
+    platform_internal::WindowRecord* rec = platform_internal::Record(hwnd);
+    if (entry != nullptr && rec != nullptr)
+        SyncRecord(rec, *entry);
+}
+
+// The generic procedure reads the text from the record.
+void CatchUpRecord(HWND hwnd, EditEntry& entry)
+{
+    if (!entry.recordBehind)
+        return;
+    entry.recordBehind = false;
+    if (platform_internal::WindowRecord* rec = platform_internal::Record(hwnd))
+        rec->text = entry.state.model.Text();
 }
 
 void TextChanged(HWND hwnd, CWnd* wnd, EditState& st)
 {
-    SyncRecord(hwnd, st);
+    SyncRecord(hwnd);
     CaretMoved(wnd, st);
     Notify(wnd, EN_CHANGE);
 }
@@ -269,32 +326,29 @@ bool OnKeyDown(HWND hwnd, CWnd* wnd, EditState& st, WPARAM vk)
 [[gnu::noinline]] void Paint(CWnd* wnd, const EditState& st)
 {
     CPaintDC dc(wnd);
-    RECT rc;
-    wnd->GetClientRect(&rc);
-    platform_internal::PaintEdit(&dc, st, wnd->GetStyle(), wnd->IsWindowEnabled(), rc);
+    // The erase may have run a handler: the record is looked up after it,
+    // once for the rectangle, the style and the state.
+    const platform_internal::WindowRecord* rec = platform_internal::Record(wnd->GetSafeHwnd());
+    const RECT rc = rec != nullptr ? platform_internal::ClientRectOf(rec) : RECT{0, 0, 0, 0};
+    platform_internal::PaintEdit(&dc, st, rec != nullptr ? rec->style : 0, rec != nullptr && rec->Enabled(), rc);
 }
 
-LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// A cell's text is two characters: those are counted here, without a call.
+std::string_view ShortText(const char* text)
 {
-    if (message == WM_NCDESTROY) {
-        ForgetState(hwnd);
-        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
-    }
-    CWnd* wnd = CWnd::FromHandle(hwnd);
-    EditState* state = wnd != nullptr ? StateOf(hwnd) : nullptr;
-    if (state == nullptr)
-        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
-    EditState& st = *state;
-    EditModel& m = st.model;
+    for (std::size_t n = 0; n < 3; ++n)
+        if (text[n] == '\0')
+            return std::string_view(text, n);
+    return std::string_view(text, 3 + std::strlen(text + 3));
+}
 
+// Every message but the two that each cell of a page gets (its new text and
+// its paint): apart, so that those two do not set up the frame of the rest.
+[[gnu::noinline]] LRESULT EditMessage(HWND hwnd, CWnd* wnd, EditState& st, UINT message, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    EditModel& m = st.model;
     switch (message) {
-    case WM_SETTEXT:
-        m.SetText(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "");
-        st.scrollX = 0;
-        SyncRecord(hwnd, st);
-        wnd->Invalidate(FALSE);
-        Notify(wnd, EN_CHANGE);
-        return TRUE;
     case WM_GETTEXT: {
         const int room = int(wParam);
         if (room <= 0 || lParam == 0)
@@ -429,13 +483,44 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         // WM_PAINT covers the whole client area.
         return 1;
-    case WM_PAINT:
-        Paint(wnd, st);
-        return 0;
     default:
         break;
     }
     return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        if (EditEntry* kept = KeptEntry(hwnd))
+            CatchUpRecord(hwnd, *kept);
+        ForgetState(hwnd);
+        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+    }
+    // The record, its object and the state from one look at the slot.
+    const std::ptrdiff_t slot = platform_internal::SlotOf(hwnd);
+    platform_internal::WindowRecord* rec = slot >= 0 ? platform_internal::g_recordSlots[slot] : nullptr;
+    CWnd* wnd = rec != nullptr ? rec->wnd : nullptr;
+    EditEntry* entry = wnd != nullptr ? EntryAt(hwnd, std::size_t(slot)) : nullptr;
+    if (entry == nullptr) {
+        if (EditEntry* kept = KeptEntry(hwnd))
+            CatchUpRecord(hwnd, *kept);
+        return platform_internal::DefaultWindowProc(hwnd, message, wParam, lParam);
+    }
+    EditState& st = entry->state;
+    if (message == WM_SETTEXT) {
+        st.model.SetText(lParam != 0 ? ShortText(reinterpret_cast<LPCTSTR>(lParam)) : "");
+        st.scrollX = 0;
+        SyncRecord(rec, *entry);
+        wnd->Invalidate(FALSE);
+        Notify(wnd, EN_CHANGE);
+        return TRUE;
+    }
+    if (message == WM_PAINT) {
+        Paint(wnd, st);
+        return 0;
+    }
+    return EditMessage(hwnd, wnd, st, message, wParam, lParam);
 }
 
 struct EditClassRegistrar {
@@ -456,6 +541,17 @@ bool EditSelectionOf(HWND hwnd, int* anchor, int* caret)
         return false;
     *anchor = st->model.Anchor();
     *caret = st->model.Caret();
+    return true;
+}
+
+bool EditTextOf(HWND hwnd, std::string_view* text)
+{
+    if (Record(hwnd) == nullptr || Record(hwnd)->proc != &EditProc)
+        return false;
+    EditState* st = StateOf(hwnd);
+    if (st == nullptr)
+        return false;
+    *text = st->model.Text();
     return true;
 }
 

@@ -79,10 +79,13 @@ void EditModel::SetLimit(int limit)
 void EditModel::SetText(std::string_view text)
 {
     // A text of the old length (a grid cell's two digits) takes the old
-    // one's place without the general replace; it may overlap the old text.
-    if (text.size() == m_text.size())
-        std::char_traits<char>::move(m_text.data(), text.data(), text.size());
-    else
+    // one's place without the general replace, byte by byte: a text of the
+    // same length overlaps the old one only where it starts at it.
+    if (text.size() == m_text.size()) {
+        char* out = m_text.data();
+        for (std::size_t i = 0; i < text.size(); ++i)
+            out[i] = text[i];
+    } else
         m_text.assign(text);
     m_anchor = m_caret = 0;
 }
