@@ -271,6 +271,21 @@ void PaintTree(WindowRecord* rec)
 
 }  // namespace
 
+namespace {
+
+// Apart from InvalidateWindow, the calls it rarely makes: without them its
+// common case, a valid cell made invalid, needs no frame at all.
+[[gnu::noinline]] void SchedulePass() { SchedulePaintPass(); }
+
+[[gnu::noinline]] void AddToUpdate(WindowRecord* rec, RECT r)
+{
+    rec->update.Add(r);
+    if (!PaintPassPending())
+        SchedulePaintPass();
+}
+
+}  // namespace
+
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
 {
     const RECT client = ClientRectOf(rec);
@@ -278,16 +293,17 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     // A framed window with no client area still has its frame to draw.
     if (Empty(r) && !rec->HasBorder())
         return;
-    // Most invalidations find the window valid: its region is r alone.
-    if (!rec->Invalid())
-        rec->update.Reset(r);
-    else
-        rec->update.Add(r);
+    const bool wasInvalid = rec->Invalid();
     SetInvalid(rec, true);
     ++rec->invalidations;
     if (erase)
         rec->erase = true;
-    SchedulePaintPass();
+    // Most invalidations find the window valid: its region is r alone.
+    if (wasInvalid)
+        return AddToUpdate(rec, r);
+    rec->update.Reset(r);
+    if (!PaintPassPending())
+        SchedulePass();
 }
 
 void InvalidateShownTree(WindowRecord* rec)
