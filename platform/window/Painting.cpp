@@ -164,44 +164,69 @@ struct CurrentPaint {
 };
 CurrentPaint g_currentPaint;
 
-// Fills a rectangle of surface coordinates: straight into the pixels when
-// the ratio is whole (every edge on a pixel), else through the painter.
-void FillSurface(QImage& image, QPainter* p, const QRect& r, QRgb rgb)
+// Fills a rectangle of device pixels, cut by the image's.
+inline void FillPixels(uchar* bits, qsizetype stride, int width, int height, RECT d, QRgb value)
 {
-    const double dpr = image.devicePixelRatio();
-    if (!CellImagesUsable(dpr)) {
-        p->fillRect(r, QColor::fromRgb(rgb));
+    d.left = std::max<LONG>(d.left, 0);
+    d.top = std::max<LONG>(d.top, 0);
+    d.right = std::min<LONG>(d.right, width);
+    d.bottom = std::min<LONG>(d.bottom, height);
+    if (Empty(d))
         return;
-    }
-    const int s = int(dpr);
-    const QRect d = QRect(r.x() * s, r.y() * s, r.width() * s, r.height() * s) & image.rect();
-    uchar* bits = WritableBits(image);
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = d.top(); y <= d.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + d.left(), d.width(), rgb | 0xFF000000u);
+    for (LONG y = d.top; y < d.bottom; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + d.left, d.right - d.left, value);
 }
 
 // Apart from the paint that calls it: the common paint, of a window with
-// no frame, keeps a small frame of its own.
-[[gnu::noinline]] void DrawFrame(WindowRecord* rec, QPainter* p, QImage& image)
+// no frame, keeps a small frame of its own. The target comes in registers:
+// taken by reference it would keep the caller's in memory.
+[[gnu::noinline]] void DrawFrame(WindowRecord* rec, QPainter* p, QImage* image, double dpr)
 {
-    const QRect outer = ToQ(PlaceOf(rec).outer);
-    const QRect clip = ToQOrEmpty(PlaceOf(rec->parent).visible);
+    const RECT o = PlaceOf(rec).outer;
+    const RECT clip = PlaceOf(rec->parent).visible;
     const COLORREF c = GetSysColor(COLOR_WINDOWFRAME);
     const QRgb rgb = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    const bool inside = !Empty(o) && clip.left <= o.left && clip.top <= o.top && clip.right >= o.right &&
+                        clip.bottom >= o.bottom;
+    if (inside && CellImagesUsable(dpr)) {
+        // Every edge on a pixel: the sides go straight into the pixels.
+        const int s = int(dpr);
+        uchar* bits = WritableBits(*image);
+        const qsizetype stride = image->bytesPerLine();
+        const int w = image->width(), h = image->height();
+        const RECT d{o.left * s, o.top * s, o.right * s, o.bottom * s};
+        if (d.left >= 0 && d.top >= 0 && d.right <= w && d.bottom <= h && d.bottom - d.top > 2 * s) {
+            // The usual frame, all in the image: the top and bottom rows
+            // whole, between them the two sides row by row.
+            auto row = [&](LONG y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+            for (LONG y = d.top; y < d.top + s; ++y)
+                std::fill_n(row(y) + d.left, d.right - d.left, rgb);
+            for (LONG y = d.top + s; y < d.bottom - s; ++y) {
+                QRgb* line = row(y);
+                for (int k = 0; k < s; ++k) {
+                    line[d.left + k] = rgb;
+                    line[d.right - s + k] = rgb;
+                }
+            }
+            for (LONG y = d.bottom - s; y < d.bottom; ++y)
+                std::fill_n(row(y) + d.left, d.right - d.left, rgb);
+            return;
+        }
+        FillPixels(bits, stride, w, h, RECT{d.left, d.top, d.right, d.top + s}, rgb);
+        FillPixels(bits, stride, w, h, RECT{d.left, d.bottom - s, d.right, d.bottom}, rgb);
+        FillPixels(bits, stride, w, h, RECT{d.left, d.top, d.left + s, d.bottom}, rgb);
+        FillPixels(bits, stride, w, h, RECT{d.right - s, d.top, d.right, d.bottom}, rgb);
+        return;
+    }
+    const QRect outer = ToQ(o);
     const QRect sides[] = {
         QRect(outer.left(), outer.top(), outer.width(), 1),
         QRect(outer.left(), outer.bottom(), outer.width(), 1),
         QRect(outer.left(), outer.top(), 1, outer.height()),
         QRect(outer.right(), outer.top(), 1, outer.height()),
     };
-    if (clip.contains(outer) && CellImagesUsable(image.devicePixelRatio())) {
-        for (const QRect& side : sides)
-            FillSurface(image, p, side, rgb);
-        return;
-    }
     p->save();
-    p->setClipRect(clip);
+    p->setClipRect(ToQOrEmpty(clip));
     for (const QRect& side : sides)
         p->fillRect(side, QColor::fromRgb(rgb));
     p->restore();
@@ -223,7 +248,7 @@ void PaintOne(WindowRecord* rec)
     }
     const RECT area = PlaceOf(rec).outer;
     if (rec->HasBorder())
-        DrawFrame(rec, target.painter, *target.image);
+        DrawFrame(rec, target.painter, target.image, target.dpr);
     const unsigned before = rec->invalidations;
     // A paint sent from inside this one has its own.
     const CurrentPaint outer = g_currentPaint;
@@ -271,6 +296,21 @@ void PaintTree(WindowRecord* rec)
 
 }  // namespace
 
+namespace {
+
+// Apart from InvalidateWindow, the calls it rarely makes: without them its
+// common case, a valid cell made invalid, needs no frame at all.
+[[gnu::noinline]] void SchedulePass() { SchedulePaintPass(); }
+
+[[gnu::noinline]] void AddToUpdate(WindowRecord* rec, RECT r)
+{
+    rec->update.Add(r);
+    if (!PaintPassPending())
+        SchedulePaintPass();
+}
+
+}  // namespace
+
 void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
 {
     const RECT client = ClientRectOf(rec);
@@ -278,16 +318,17 @@ void InvalidateWindow(WindowRecord* rec, const RECT* clientRect, bool erase)
     // A framed window with no client area still has its frame to draw.
     if (Empty(r) && !rec->HasBorder())
         return;
-    // Most invalidations find the window valid: its region is r alone.
-    if (!rec->Invalid())
-        rec->update.Reset(r);
-    else
-        rec->update.Add(r);
+    const bool wasInvalid = rec->Invalid();
     SetInvalid(rec, true);
     ++rec->invalidations;
     if (erase)
         rec->erase = true;
-    SchedulePaintPass();
+    // Most invalidations find the window valid: its region is r alone.
+    if (wasInvalid)
+        return AddToUpdate(rec, r);
+    rec->update.Reset(r);
+    if (!PaintPassPending())
+        SchedulePass();
 }
 
 void InvalidateShownTree(WindowRecord* rec)

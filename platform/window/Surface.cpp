@@ -548,9 +548,23 @@ void RequestFlush(WindowRecord* top)
 
 void RequestFlush(WindowRecord* top, const RECT& changed)
 {
-    if (!top || !top->top || !top->top->widget || !top->top->widget->isVisible())
+    if (!top || !top->top)
         return;
     TopLevel* t = top->top;
+    // A flush with damage is on its way, asked for while the window showed:
+    // the change goes with it. Hidden since, the flush sends nothing.
+    if (t->flushPending && t->damaged) {
+        if (changed.right > changed.left && changed.bottom > changed.top) {
+            RECT& d = t->damage;
+            d.left = std::min(d.left, changed.left);
+            d.top = std::min(d.top, changed.top);
+            d.right = std::max(d.right, changed.right);
+            d.bottom = std::max(d.bottom, changed.bottom);
+        }
+        return;
+    }
+    if (!t->widget || !t->widget->isVisible())
+        return;
     if (changed.right > changed.left && changed.bottom > changed.top) {
         RECT& d = t->damage;
         if (!t->damaged) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/Base.h"
+
 namespace platform_internal {
 
 namespace {
@@ -18,40 +20,73 @@ bool Contains(const RECT& outer, const RECT& inner)
            outer.bottom >= inner.bottom;
 }
 
+RECT BoundsOf(const std::vector<RECT>& rects)
+{
+    RECT b = rects.front();
+    for (const RECT& r : rects) {
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    return b;
+}
+
 }  // namespace
+
+void UpdateRegion::Spread()
+{
+    if (m_count <= 1) {
+        m_more.clear();
+        if (m_count == 1)
+            m_more.push_back(m_one);
+    }
+    VARNEL_ASSERT(m_more.size() == m_count);
+}
+
+void UpdateRegion::Gather()
+{
+    if (m_more.size() > kMaxRects) {
+        const RECT all = BoundsOf(m_more);
+        m_more.clear();
+        m_more.push_back(all);
+    }
+    m_count = unsigned(m_more.size());
+    if (m_count == 1)
+        m_one = m_more.front();
+    VARNEL_ASSERT(m_count <= kMaxRects);
+}
 
 void UpdateRegion::AddInPieces(const RECT& r)
 {
     if (IsEmptyRect(r))
         return;
-    if (m_rects.empty()) {
-        m_rects.push_back(r);
+    if (m_count == 0) {
+        Reset(r);
         return;
     }
-    for (const RECT& have : m_rects)
+    for (const RECT& have : Rects())
         if (Contains(have, r))
             return;
-    m_rects.erase(std::remove_if(m_rects.begin(), m_rects.end(), [&](const RECT& have) { return Contains(r, have); }),
-                  m_rects.end());
-    m_rects.push_back(r);
-    if (m_rects.size() > kMaxRects) {
-        const RECT all = Bounds();
-        m_rects.clear();
-        m_rects.push_back(all);
-    }
+    Spread();
+    m_more.erase(std::remove_if(m_more.begin(), m_more.end(), [&](const RECT& have) { return Contains(r, have); }),
+                 m_more.end());
+    m_more.push_back(r);
+    Gather();
 }
 
 void UpdateRegion::Subtract(const RECT& v)
 {
-    if (IsEmptyRect(v) || m_rects.empty())
+    if (IsEmptyRect(v) || m_count == 0)
         return;
+    Spread();
     // At most four pieces of each rectangle lie outside v: above, below,
     // and left and right of it in the band between.
-    const std::size_t count = m_rects.size();
+    const std::size_t count = m_more.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const RECT u = m_rects[i];
+        const RECT u = m_more[i];
         if (v.right <= u.left || v.left >= u.right || v.bottom <= u.top || v.top >= u.bottom) {
-            m_rects.push_back(u);
+            m_more.push_back(u);
             continue;
         }
         const LONG top = std::max(u.top, v.top), bottom = std::min(u.bottom, v.bottom);
@@ -63,41 +98,32 @@ void UpdateRegion::Subtract(const RECT& v)
         };
         for (const RECT& p : pieces)
             if (!IsEmptyRect(p))
-                m_rects.push_back(p);
+                m_more.push_back(p);
     }
-    m_rects.erase(m_rects.begin(), m_rects.begin() + std::ptrdiff_t(count));
-    if (m_rects.size() > kMaxRects) {
-        const RECT all = Bounds();
-        m_rects.clear();
-        m_rects.push_back(all);
-    }
+    m_more.erase(m_more.begin(), m_more.begin() + std::ptrdiff_t(count));
+    Gather();
 }
 
 RECT UpdateRegion::Bounds() const
 {
-    if (m_rects.empty())
+    if (m_count == 0)
         return RECT{0, 0, 0, 0};
-    RECT b = m_rects.front();
-    for (const RECT& r : m_rects) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    return b;
+    if (m_count == 1)
+        return m_one;
+    return BoundsOf(m_more);
 }
 
 bool UpdateRegion::CoversInPieces(const RECT& r) const
 {
     if (IsEmptyRect(r))
         return true;
-    for (const RECT& have : m_rects)
+    for (const RECT& have : Rects())
         if (Contains(have, r))
             return true;
     // Pieces that only together cover r: take r apart by each of them.
     UpdateRegion rest;
-    rest.m_rects.push_back(r);
-    for (const RECT& have : m_rects) {
+    rest.Reset(r);
+    for (const RECT& have : Rects()) {
         rest.Subtract(have);
         if (rest.IsEmpty())
             return true;

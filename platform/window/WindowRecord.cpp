@@ -60,6 +60,7 @@ std::uint8_t* g_paintSlots = nullptr;
 std::size_t g_invalidWindows = 0;
 unsigned g_placeGeneration = 1;
 std::uintptr_t g_lastHandle = kFirstHandle;
+std::size_t g_handleSlots = 0;
 
 std::set<ClassProc>& DoubleClickClasses()
 {
@@ -96,6 +97,7 @@ WindowRecord* NewRecord()
     PaintTable().push_back(0);
     g_paintSlots = PaintTable().data();
     g_lastHandle += 4;
+    g_handleSlots = Table().size();
     rec->handle = reinterpret_cast<HWND>(g_lastHandle);
     rec->slot = SlotOf(rec->handle);
     VARNEL_ASSERT(rec->slot >= 0 && g_recordSlots[rec->slot] == rec);

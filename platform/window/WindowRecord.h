@@ -86,19 +86,29 @@ private:
 inline constexpr std::uintptr_t kFirstHandle = 0x10000;
 extern WindowRecord** g_recordSlots;
 extern std::uintptr_t g_lastHandle;
+extern std::size_t g_handleSlots;  // slots in the table, one for each handle made
+
+// A handle's slot, or g_handleSlots or more for anything that is not a
+// handle made: one below the first wraps to a large number, a stray low
+// bit is rotated to the top, and one past the last is past the table.
+// Asked for by every message and paint, it is one compare.
+inline std::size_t UncheckedSlotOf(HWND hwnd)
+{
+    const auto h = reinterpret_cast<std::uintptr_t>(hwnd) - (kFirstHandle + 4);
+    constexpr int kBits = int(sizeof(std::uintptr_t) * 8);
+    return std::size_t((h >> 2) | (h << (kBits - 2)));
+}
 
 inline std::ptrdiff_t SlotOf(HWND hwnd)
 {
-    const auto h = reinterpret_cast<std::uintptr_t>(hwnd);
-    if (h <= kFirstHandle || h > g_lastHandle || (h & 3) != 0)
-        return -1;
-    return std::ptrdiff_t((h - kFirstHandle) / 4 - 1);
+    const std::size_t slot = UncheckedSlotOf(hwnd);
+    return slot < g_handleSlots ? std::ptrdiff_t(slot) : -1;
 }
 
 inline WindowRecord* Record(HWND hwnd)
 {
-    const std::ptrdiff_t slot = SlotOf(hwnd);
-    return slot < 0 ? nullptr : g_recordSlots[slot];
+    const std::size_t slot = UncheckedSlotOf(hwnd);
+    return slot < g_handleSlots ? g_recordSlots[slot] : nullptr;
 }
 
 // The generation of every window's place: a move, a resize, a show or hide,
@@ -119,8 +129,8 @@ inline void PlaceChanged()
 extern std::uint8_t* g_paintSlots;
 inline bool PaintPendingIn(HWND hwnd)
 {
-    const std::ptrdiff_t slot = SlotOf(hwnd);
-    return slot >= 0 && g_paintSlots[slot] != 0;
+    const std::size_t slot = UncheckedSlotOf(hwnd);
+    return slot < g_handleSlots && g_paintSlots[slot] != 0;
 }
 
 // How many live windows are invalid: a paint pass with none to paint does
