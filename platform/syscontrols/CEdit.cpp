@@ -532,11 +532,20 @@ const EditClassRegistrar s_editClass;
 
 namespace platform_internal {
 
+namespace {
+
+// The state of a window that is an edit, for readers from outside.
+EditState* EditOf(HWND hwnd)
+{
+    const WindowRecord* rec = Record(hwnd);
+    return rec && rec->proc == &EditProc ? StateOf(hwnd) : nullptr;
+}
+
+}  // namespace
+
 bool EditSelectionOf(HWND hwnd, int* anchor, int* caret)
 {
-    if (Record(hwnd) == nullptr || Record(hwnd)->proc != &EditProc)
-        return false;
-    EditState* st = StateOf(hwnd);
+    EditState* st = EditOf(hwnd);
     if (st == nullptr)
         return false;
     *anchor = st->model.Anchor();
@@ -546,9 +555,7 @@ bool EditSelectionOf(HWND hwnd, int* anchor, int* caret)
 
 bool EditTextOf(HWND hwnd, std::string_view* text)
 {
-    if (Record(hwnd) == nullptr || Record(hwnd)->proc != &EditProc)
-        return false;
-    EditState* st = StateOf(hwnd);
+    EditState* st = EditOf(hwnd);
     if (st == nullptr)
         return false;
     *text = st->model.Text();
