@@ -25,9 +25,11 @@ set(varnel_pgo_generate
   "-fprofile-generate=${VARNEL_PGO_DATA} -fprofile-prefix-path=${VARNEL_PGO_TREE} -fprofile-update=prefer-atomic")
 # Code the training does not reach keeps its usual optimisation instead of
 # being optimised for size, and the objects without counts (tests) say
-# nothing about it.
+# nothing about it. A source changed while the build ran (after the
+# training read it) compiles without counts for what changed rather than
+# failing; the next build trains again.
 set(varnel_pgo_use -fprofile-use=${VARNEL_PGO_DATA} -fprofile-prefix-path=${CMAKE_BINARY_DIR}
-  -fprofile-partial-training -Wno-missing-profile)
+  -fprofile-partial-training -Wno-missing-profile -Wno-coverage-mismatch)
 add_compile_options(${varnel_pgo_use})
 add_link_options(${varnel_pgo_use})
 
