@@ -571,6 +571,14 @@ void KeepCellImage(const CellKey& key, const QImage& image, int x, int y)
 
 std::size_t CellImageBudget() { return kBudget; }
 std::size_t CellImageBytes() { return TheCache().bytes; }
+
+void ForgetCellImages()
+{
+    Cache& cache = TheCache();
+    while (!cache.entries.empty())
+        cache.Remove(cache.entries.back());
+    cache.budgetScale = 1;
+}
 std::size_t CellImageCount() { return TheCache().entries.size(); }
 
 }  // namespace platform_internal

@@ -15,5 +15,6 @@ bool DrawCellImage(const CellKey& key, QImage& image, int x, int y);
 // Keeps the device pixels of image at (x, y) of the key's size (times its
 // scale) as the picture of key.
 void KeepCellImage(const CellKey& key, const QImage& image, int x, int y);
+void ForgetCellImages();
 
 }  // namespace platform_internal

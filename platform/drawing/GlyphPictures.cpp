@@ -318,4 +318,6 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
 std::size_t GlyphPictureBudget() { return kBudget; }
 std::size_t GlyphPictureBytes() { return TheCache().bytes; }
 
+void ForgetGlyphPictures() { TheCache().Clear(); }
+
 }  // namespace platform_internal

@@ -41,5 +41,6 @@ struct PlainLine {
 // into image (of the surface's format) over it; false, with nothing drawn,
 // where the toolkit must draw the line itself.
 bool DrawGlyphPictures(QImage& image, const PlainLine& line);
+void ForgetGlyphPictures();
 
 }  // namespace platform_internal

@@ -360,4 +360,10 @@ bool PaintFromCellImage(CDC& dc, const CellKey& key)
     return false;
 }
 
+void ForgetKeptPictures()
+{
+    ForgetCellImages();
+    ForgetGlyphPictures();
+}
+
 }  // namespace platform_internal

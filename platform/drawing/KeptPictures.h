@@ -65,5 +65,8 @@ std::size_t CellImageBytes();
 std::size_t CellImageCount();
 std::size_t GlyphPictureBudget();
 std::size_t GlyphPictureBytes();
+// Lets every kept picture go, and the cells' bound back to a ratio of 1
+// (tests that count them start from none).
+void ForgetKeptPictures();
 
 }  // namespace platform_internal

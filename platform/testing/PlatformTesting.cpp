@@ -297,6 +297,11 @@ std::size_t KeptCellImageBytes() { return CellImageBytes(); }
 std::size_t KeptCellImageBudget() { return CellImageBudget(); }
 
 std::size_t KeptGlyphPictureBytes() { return GlyphPictureBytes(); }
+void ForgetKeptPictures()
+{
+    platform_internal::ForgetKeptPictures();
+    SetCellImagesEnabled(true);
+}
 
 std::size_t KeptGlyphPictureBudget() { return GlyphPictureBudget(); }
 

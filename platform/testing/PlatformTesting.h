@@ -85,6 +85,9 @@ std::size_t KeptCellImageBudget();
 // What the kept pictures of single glyphs take, and may take at a ratio of 1.
 std::size_t KeptGlyphPictureBytes();
 std::size_t KeptGlyphPictureBudget();
+// Every kept picture let go, the bound back to a ratio of 1 and pictures
+// on: a test that counts them starts as the program does.
+void ForgetKeptPictures();
 // The toolkit timer objects behind window timers, those waiting for their
 // deletion included.
 int TimerObjectCount();

@@ -27,6 +27,9 @@ class PaintTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // What an earlier test in this process kept would stand in for
+        // what this one counts.
+        ForgetKeptPictures();
         ASSERT_TRUE(CreateTopLevel(m_top, 40, 40, 200, 120));
         ProcessEvents();
     }
