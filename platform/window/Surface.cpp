@@ -546,6 +546,27 @@ void RequestFlush(WindowRecord* top)
         RequestFlush(top, RECT{0, 0, top->top->surface->width(), top->top->surface->height()});
 }
 
+namespace {
+
+// The change goes into the damage of the flush to come.
+inline void AddDamage(TopLevel* t, const RECT& changed)
+{
+    if (changed.right <= changed.left || changed.bottom <= changed.top)
+        return;
+    RECT& d = t->damage;
+    if (!t->damaged) {
+        d = changed;
+        t->damaged = true;
+        return;
+    }
+    d.left = std::min(d.left, changed.left);
+    d.top = std::min(d.top, changed.top);
+    d.right = std::max(d.right, changed.right);
+    d.bottom = std::max(d.bottom, changed.bottom);
+}
+
+}  // namespace
+
 void RequestFlush(WindowRecord* top, const RECT& changed)
 {
     if (!top || !top->top)
@@ -553,30 +574,11 @@ void RequestFlush(WindowRecord* top, const RECT& changed)
     TopLevel* t = top->top;
     // A flush with damage is on its way, asked for while the window showed:
     // the change goes with it. Hidden since, the flush sends nothing.
-    if (t->flushPending && t->damaged) {
-        if (changed.right > changed.left && changed.bottom > changed.top) {
-            RECT& d = t->damage;
-            d.left = std::min(d.left, changed.left);
-            d.top = std::min(d.top, changed.top);
-            d.right = std::max(d.right, changed.right);
-            d.bottom = std::max(d.bottom, changed.bottom);
-        }
-        return;
-    }
+    if (t->flushPending && t->damaged)
+        return AddDamage(t, changed);
     if (!t->widget || !t->widget->isVisible())
         return;
-    if (changed.right > changed.left && changed.bottom > changed.top) {
-        RECT& d = t->damage;
-        if (!t->damaged) {
-            d = changed;
-            t->damaged = true;
-        } else {
-            d.left = std::min(d.left, changed.left);
-            d.top = std::min(d.top, changed.top);
-            d.right = std::max(d.right, changed.right);
-            d.bottom = std::max(d.bottom, changed.bottom);
-        }
-    }
+    AddDamage(t, changed);
     if (t->flushPending)
         return;
     t->flushPending = true;

@@ -14,12 +14,6 @@ constexpr std::size_t kMaxRects = 8;
 
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool Contains(const RECT& outer, const RECT& inner)
-{
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
-}
-
 RECT BoundsOf(const std::vector<RECT>& rects)
 {
     RECT b = rects.front();
@@ -66,10 +60,10 @@ void UpdateRegion::AddInPieces(const RECT& r)
         return;
     }
     for (const RECT& have : Rects())
-        if (Contains(have, r))
+        if (Holds(have, r))
             return;
     Spread();
-    m_more.erase(std::remove_if(m_more.begin(), m_more.end(), [&](const RECT& have) { return Contains(r, have); }),
+    m_more.erase(std::remove_if(m_more.begin(), m_more.end(), [&](const RECT& have) { return Holds(r, have); }),
                  m_more.end());
     m_more.push_back(r);
     Gather();
@@ -118,7 +112,7 @@ bool UpdateRegion::CoversInPieces(const RECT& r) const
     if (IsEmptyRect(r))
         return true;
     for (const RECT& have : Rects())
-        if (Contains(have, r))
+        if (Holds(have, r))
             return true;
     // Pieces that only together cover r: take r apart by each of them.
     UpdateRegion rest;

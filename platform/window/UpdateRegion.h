@@ -56,6 +56,7 @@ public:
     }
 
 private:
+    // Whether h holds all of r.
     static bool Holds(const RECT& h, const RECT& r)
     {
         return h.left <= r.left && h.top <= r.top && h.right >= r.right && h.bottom >= r.bottom;

@@ -47,14 +47,21 @@ protected:
 
 std::uint8_t ByteOf(const char* digits) { return std::uint8_t(std::stoul(digits, nullptr, 16)); }
 
+// A file of bytes from 0x80 up: none is any of the hex digits typed over it.
+std::vector<std::uint8_t> HighBytes(std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = std::uint8_t(0x80 | (i % 0x7F));
+    return bytes;
+}
+
 TEST_P(InputOrder, QueuedMovesAndDigitsLandWhereThePointerWas)
 {
     const Burst& b = GetParam();
     if (b.windowManager && !StartWindowManager())
         GTEST_SKIP() << "openbox is not installed";
-    std::vector<std::uint8_t> content(640);
-    for (std::size_t i = 0; i < content.size(); ++i)
-        content[i] = std::uint8_t(0x80 | (i % 0x7F));
+    std::vector<std::uint8_t> content = HighBytes(640);
     test_support::TempDir dir;
     const std::string path = dir.CreateFile("data.bin", content);
     StartAndWaitForPaint();
@@ -168,9 +175,7 @@ TEST_P(InputAfterAMenu, MovesAndDigitsSentAsTheMenuClosesLandWhereThePointerWas)
     if (m.windowManager && !StartWindowManager())
         GTEST_SKIP() << "openbox is not installed";
     test_support::TempDir dir;
-    std::vector<std::uint8_t> content(320);
-    for (std::size_t i = 0; i < content.size(); ++i)
-        content[i] = std::uint8_t(0x80 | (i % 0x7F));
+    std::vector<std::uint8_t> content = HighBytes(320);
     const std::string path = dir.CreateFile("data.bin", content);
     StartAndWaitForPaint();
     const std::vector<int> titles = MenuTitleCentres();
