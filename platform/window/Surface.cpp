@@ -4,6 +4,7 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -38,12 +40,12 @@ UINT ModifiersOf(Qt::KeyboardModifiers m)
     return flags;
 }
 
-UINT MouseFlagsOf(const QMouseEvent* e)
+UINT MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    UINT flags = ModifiersOf(e->modifiers()) & (MK_SHIFT | MK_CONTROL);
-    if (e->buttons() & Qt::LeftButton)
+    UINT flags = ModifiersOf(modifiers) & (MK_SHIFT | MK_CONTROL);
+    if (buttons & Qt::LeftButton)
         flags |= MK_LBUTTON;
-    if (e->buttons() & Qt::RightButton)
+    if (buttons & Qt::RightButton)
         flags |= MK_RBUTTON;
     return flags;
 }
@@ -106,7 +108,7 @@ private:
     {
         e->accept();
         const QPoint p = e->position().toPoint();
-        const UINT flags = MouseFlagsOf(e);
+        const UINT flags = MouseFlagsOf(e->buttons(), e->modifiers());
         const HWND hwnd = m_hwnd;
         RunGuarded([=] { RouteMouse(hwnd, message, p.x(), p.y(), flags); });
     }
@@ -329,6 +331,94 @@ void Surface::paintEvent(QPaintEvent* e)
     top->flushPending = false;
 }
 
+// The toolkit passes on no move to the point of its last pointer event, so
+// a pointer that leaves the window and comes back to that very point, or
+// that another program's closing window uncovers, would bring no move and
+// the cell under it would not be hovered again. On Windows coming in is a move: the
+// window is given one, and should the toolkit send its own for the same
+// entry after all, that one is let go.
+class PointerReturns : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->isWindowType() || !e->spontaneous())
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            const bool given = e->type() == QEvent::MouseMove && m_entered == o && at == m_last;
+            m_lastWindow = static_cast<QWindow*>(o);
+            m_leftSince = false;
+            m_crossedElsewhere = false;
+            m_entered = nullptr;
+            m_last = at;
+            m_known = true;
+            return given;
+        }
+        case QEvent::Enter: {
+            const QPoint at = static_cast<QEnterEvent*>(e)->globalPosition().toPoint();
+            if (m_lastWindow != o)
+                m_crossedElsewhere = true;
+            else if (m_known && at == m_last && m_leftSince && !m_crossedElsewhere)
+                GiveMove(static_cast<QWindow*>(o), at);
+            m_leftSince = false;
+            return false;
+        }
+        case QEvent::Leave:
+            if (m_lastWindow == o)
+                m_leftSince = true;
+            else
+                m_crossedElsewhere = true;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void GiveMove(QWindow* window, QPoint at)
+    {
+        for (HWND h : TopLevelWindows()) {
+            WindowRecord* rec = Record(h);
+            TopLevel* top = rec ? rec->top : nullptr;
+            if (!top || !top->widget || top->widget->windowHandle() != window)
+                continue;
+            const QPoint p = top->surface->mapFromGlobal(at);
+            if (!top->surface->rect().contains(p))
+                return;
+            const UINT flags = MouseFlagsOf(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+            m_entered = window;
+            RunGuarded([=] { RouteMouse(h, WM_MOUSEMOVE, p.x(), p.y(), flags); });
+            return;
+        }
+    }
+
+    // The toolkit's last pointer event: where (global) and to which window;
+    // whether the pointer has left that window since, and whether another
+    // window has seen it come or go (a menu's hold on the pointer taken and
+    // let go, which is no return of the pointer).
+    QPoint m_last;
+    bool m_known = false;
+    QPointer<QWindow> m_lastWindow;
+    bool m_leftSince = false;
+    bool m_crossedElsewhere = false;
+    QPointer<QWindow> m_entered;  // given a move at m_last on coming in
+};
+
+void WatchPointerReturns()
+{
+    static QPointer<PointerReturns> watch;
+    if (watch || !qApp)
+        return;
+    watch = new PointerReturns(qApp);
+    qApp->installEventFilter(watch);
+}
+
 }  // namespace
 
 int MenuBarHeight(const WindowRecord* top) { return top && top->top ? top->menuHeight : 0; }
@@ -341,6 +431,7 @@ void CreateTopLevel(WindowRecord* rec)
     QWidget* ownerWidget = owner ? TopWidget(owner) : nullptr;
     top->widget = new TopWindow(ownerWidget, rec->handle);
     top->surface = new Surface(top->widget, rec->handle);
+    WatchPointerReturns();
     top->widget->setFocusProxy(top->surface);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         top->dpr = screen->devicePixelRatio();

@@ -224,4 +224,39 @@ INSTANTIATE_TEST_SUITE_P(Menus, InputAfterAMenu,
                                          MenuThenInput{"ClickedTitleUnderAWindowManager", true, true}),
                          [](const testing::TestParamInfo<MenuThenInput>& info) { return std::string(info.param.name); });
 
+// The pointer leaves the window and comes back to the very point it left
+// from: the cell under it is hovered again, so its digits are selected and
+// two more digits replace the byte.
+class BackToTheSameCell : public ProgramUnderX, public testing::WithParamInterface<bool> {};
+
+TEST_P(BackToTheSameCell, DigitsTypedAfterThePointerReturnsReplaceTheByte)
+{
+    if (GetParam() && !StartWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    test_support::TempDir dir;
+    std::vector<std::uint8_t> content = HighBytes(320);
+    const std::string path = dir.CreateFile("data.bin", content);
+    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    const std::string cell = ScreenPointOf(CharCellRect(ORIGIN, 3, 2));
+    const std::string outside = std::to_string(m_main.x + m_main.width + 40) + " " + std::to_string(m_main.y + 60);
+    const std::uint64_t at = 2 * 16 + 3;
+    const char* rounds[] = {"41", "5C", "6D"};
+    for (const char* digits : rounds) {
+        SCOPED_TRACE(digits);
+        Xdotool("mousemove " + outside);
+        Xdotool("mousemove " + cell);
+        Xdotool(std::string("type ") + digits);
+        content[at] = ByteOf(digits);
+        EXPECT_TRUE(WaitForByte(path, at, content[at])) << "the digits typed after the return were refused";
+    }
+    EXPECT_EQ(test_support::ReadFileBytes(path), content) << "a byte changed that was not typed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, BackToTheSameCell, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "UnderAWindowManager" : "Bare");
+                         });
+
 }  // namespace
