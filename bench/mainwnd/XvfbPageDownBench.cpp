@@ -611,6 +611,9 @@ int main(int argc, char** argv)
                         std::to_string(s.Pid())},
                        {});
         Sleep(1000);
+    } else if (const char* trace = std::getenv("XVFB_BENCH_STRACE")) {
+        profiler.Start({"strace", std::getenv("XVFB_BENCH_STRACE_FULL") ? "-tt" : "-c", "-f", "-o", trace, "-p", std::to_string(s.Pid())}, {});
+        Sleep(1000);
     }
     const double pageDown = PerPress(s, "Next", &ticksPageDown);
     profiler.Stop(20000);
