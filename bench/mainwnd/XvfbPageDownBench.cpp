@@ -18,6 +18,9 @@
 // With XVFB_BENCH_PROFILE=FILE set, perf records the program's Page Downs
 // (call graphs by DWARF) into FILE; with XVFB_BENCH_SMAPS=DIR, the
 // program's /proc smaps at each memory reading go to DIR/smaps.0, 1, ...
+// With XVFB_BENCH_STRACE=FILE (and no profile), strace counts the
+// program's system calls over the Page Downs into FILE, or with
+// XVFB_BENCH_STRACE_FULL set logs each call with its time.
 // With XVFB_BENCH_CALLGRIND=DIR, nothing of the above: the floor and the
 // real program run under callgrind instead, and their user-space
 // instructions per Page Down and per ignored key are counted, each from a
