@@ -3,8 +3,6 @@
 
 #include <QImage>
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -12,6 +10,7 @@
 
 #include "platform/base/Base.h"
 #include "platform/drawing/SurfaceBits.h"
+#include "platform/drawing/VectorCode.h"
 #include "platform/testing/Seam.h"
 
 namespace platform_internal {
@@ -63,6 +62,7 @@ std::uint64_t HashByMultiply(const CellKey& k)
     return h ^ (h >> 32);
 }
 
+#if VARNEL_X86_64_CODE
 // Read before any paint: a function's static would be tested on every
 // look-up.
 const bool g_crc = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.2"));
@@ -98,6 +98,9 @@ __attribute__((target("sse4.2"))) inline std::uint64_t HashByCrc(const CellKey& 
 }
 
 inline std::uint64_t HashOf(const CellKey& k) { return g_crc ? HashByCrc(k) : HashByMultiply(k); }
+#else
+inline std::uint64_t HashOf(const CellKey& k) { return HashByMultiply(k); }
+#endif
 
 struct Entry;
 using PaintFn = void (*)(const Entry& e, uchar* dst, qsizetype stride);
@@ -268,6 +271,7 @@ Cache* const g_cache = new Cache;
 
 Cache& TheCache() { return *g_cache; }
 
+#if VARNEL_X86_64_CODE
 // A cell's row is a few dozen bytes: the call into memcpy and its choice
 // of method cost more than the copy. With AVX2 a row is a few 32-byte
 // stores of the background and moves of the box's part, the last of each
@@ -395,8 +399,10 @@ __attribute__((target("avx2"))) void PaintByAvx2Any(const Entry& e, uchar* dst, 
     for (int rows = below; rows > 0; --rows, dst += stride)
         FillSpan(dst, 0, n, colour);
 }
+#endif
 
-// Any other size (a narrow window, a large scale).
+// Any other size (a narrow window, a large scale), and any processor
+// without AVX2.
 void PaintByWords(const Entry& e, uchar* dst, qsizetype stride)
 {
     const std::size_t box = std::size_t(e.boxWidth) * 4;
@@ -411,6 +417,7 @@ void PaintByWords(const Entry& e, uchar* dst, qsizetype stride)
     }
 }
 
+#if VARNEL_X86_64_CODE
 template <int kRowStores>
 PaintFn PaintByAvx2For(int boxMoves)
 {
@@ -437,6 +444,9 @@ PaintFn ChoosePaint(const Entry& e)
     default: return PaintByAvx2For<4>(boxMoves);
     }
 }
+#else
+PaintFn ChoosePaint(const Entry&) { return PaintByWords; }
+#endif
 
 // The box around the pixels of the w x h picture at from (rows stride
 // bytes apart) that differ from its top left one, widened to eight pixels

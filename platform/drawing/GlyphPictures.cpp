@@ -2,12 +2,11 @@
 #include "platform/drawing/KeptPictures.h"
 #include "platform/base/Base.h"
 #include "platform/drawing/SurfaceBits.h"
+#include "platform/drawing/VectorCode.h"
 
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
-
-#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -91,6 +90,7 @@ std::size_t FrontSlot(quint32 glyph, std::uint8_t fraction)
 // not once per row.
 void CopyRows(uchar* to, qsizetype toStride, const uchar* from, std::size_t fromStride, std::size_t n, int rows)
 {
+#if VARNEL_X86_64_CODE
     if (n >= 16 && n <= 32) {
         for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -109,7 +109,9 @@ void CopyRows(uchar* to, qsizetype toStride, const uchar* from, std::size_t from
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 32), c);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), e);
         }
-    } else if (n >= 8 && n < 16) {
+    } else
+#endif
+    if (n >= 8 && n < 16) {
         for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
             std::uint64_t a, b;
             std::memcpy(&a, from, 8);
@@ -123,6 +125,7 @@ void CopyRows(uchar* to, qsizetype toStride, const uchar* from, std::size_t from
     }
 }
 
+#if VARNEL_X86_64_CODE
 // A row of n pixels (n >= 4) of one colour, 64 bytes at a time, then 16,
 // the last store overlapping the one before.
 inline void FillRow(QRgb* row, int n, __m128i colour)
@@ -162,6 +165,7 @@ __attribute__((target("avx2"))) void FillRectBy32(uchar* bits, qsizetype stride,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last), c);
     }
 }
+#endif
 
 Cache& TheCache()
 {
@@ -287,6 +291,7 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = WritableBits(image);
     const QRect fill = line.fill & image.rect();
+#if VARNEL_X86_64_CODE
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2 && !fill.isEmpty() && fill.width() >= 8) {
         FillRectBy32(bits, stride, fill, line.background);
@@ -294,7 +299,9 @@ bool DrawGlyphPictures(QImage& image, const PlainLine& line)
         const __m128i colour = _mm_set1_epi32(int(line.background));
         for (int y = fill.top(); y <= fill.bottom(); ++y)
             FillRow(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), colour);
-    } else if (!fill.isEmpty()) {
+    } else
+#endif
+    if (!fill.isEmpty()) {
         for (int y = fill.top(); y <= fill.bottom(); ++y)
             std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + fill.left(), fill.width(), line.background);
     }
