@@ -226,12 +226,22 @@ INSTANTIATE_TEST_SUITE_P(Menus, InputAfterAMenu,
 
 // The pointer leaves the window and comes back to the very point it left
 // from: the cell under it is hovered again, so its digits are selected and
-// two more digits replace the byte.
-class BackToTheSameCell : public ProgramUnderX, public testing::WithParamInterface<bool> {};
+// two more digits replace the byte; also when the program is stopped while
+// the pointer goes and comes back and the digits are typed.
+struct Return {
+    const char* name;
+    bool windowManager;
+    bool stopped;
+};
+
+void PrintTo(const Return& r, std::ostream* os) { *os << r.name; }
+
+class BackToTheSameCell : public ProgramUnderX, public testing::WithParamInterface<Return> {};
 
 TEST_P(BackToTheSameCell, DigitsTypedAfterThePointerReturnsReplaceTheByte)
 {
-    if (GetParam() && !StartWindowManager())
+    const Return& r = GetParam();
+    if (r.windowManager && !StartWindowManager())
         GTEST_SKIP() << "openbox is not installed";
     test_support::TempDir dir;
     std::vector<std::uint8_t> content = HighBytes(320);
@@ -242,21 +252,30 @@ TEST_P(BackToTheSameCell, DigitsTypedAfterThePointerReturnsReplaceTheByte)
     const std::string cell = ScreenPointOf(CharCellRect(ORIGIN, 3, 2));
     const std::string outside = std::to_string(m_main.x + m_main.width + 40) + " " + std::to_string(m_main.y + 60);
     const std::uint64_t at = 2 * 16 + 3;
+    // The first round hovers the cell; each one after comes back to it.
+    Xdotool("mousemove " + cell);
     const char* rounds[] = {"41", "5C", "6D"};
     for (const char* digits : rounds) {
         SCOPED_TRACE(digits);
+        if (r.stopped) {
+            ASSERT_EQ(kill(m_program.Pid(), SIGSTOP), 0);
+        }
         Xdotool("mousemove " + outside);
         Xdotool("mousemove " + cell);
         Xdotool(std::string("type ") + digits);
+        if (r.stopped) {
+            ASSERT_EQ(kill(m_program.Pid(), SIGCONT), 0);
+        }
         content[at] = ByteOf(digits);
         EXPECT_TRUE(WaitForByte(path, at, content[at])) << "the digits typed after the return were refused";
     }
     EXPECT_EQ(test_support::ReadFileBytes(path), content) << "a byte changed that was not typed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pointer, BackToTheSameCell, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "UnderAWindowManager" : "Bare");
-                         });
+INSTANTIATE_TEST_SUITE_P(Pointer, BackToTheSameCell,
+                         testing::Values(Return{"Bare", false, false}, Return{"UnderAWindowManager", true, false},
+                                         Return{"WhileStopped", false, true},
+                                         Return{"WhileStoppedUnderAWindowManager", true, true}),
+                         [](const testing::TestParamInfo<Return>& info) { return std::string(info.param.name); });
 
 }  // namespace
