@@ -357,14 +357,13 @@ public:
             m_crossedElsewhere = false;
             m_entered = nullptr;
             m_last = at;
-            m_known = true;
             return given;
         }
         case QEvent::Enter: {
             const QPoint at = static_cast<QEnterEvent*>(e)->globalPosition().toPoint();
             if (m_lastWindow != o)
                 m_crossedElsewhere = true;
-            else if (m_known && at == m_last && m_leftSince && !m_crossedElsewhere)
+            else if (at == m_last && m_leftSince && !m_crossedElsewhere)
                 GiveMove(static_cast<QWindow*>(o), at);
             m_leftSince = false;
             return false;
@@ -403,8 +402,7 @@ private:
     // window has seen it come or go (a menu's hold on the pointer taken and
     // let go, which is no return of the pointer).
     QPoint m_last;
-    bool m_known = false;
-    QPointer<QWindow> m_lastWindow;
+    QPointer<QWindow> m_lastWindow;  // null before the first
     bool m_leftSince = false;
     bool m_crossedElsewhere = false;
     QPointer<QWindow> m_entered;  // given a move at m_last on coming in
