@@ -166,6 +166,11 @@ void EnterMenuMode(HWND top);
 // The toolkit action of a command item (tests); null when there is none.
 QAction* ActionOf(HMENU menu, UINT commandId);
 
+// ---- MenuFocus.cpp
+// Keeps the keyboard in the top open menu when the window system's focus for
+// a menu under it comes late.
+void WatchMenuFocus();
+
 // ---- Icons.cpp
 HICON LoadIconResource(UINT id);
 QIcon IconOf(HICON icon);

@@ -70,4 +70,28 @@ TEST_F(MenuKeys, F10OrAltAloneHighlightsTheFirstTitleAndEscapesLeaveStepByStep)
     EXPECT_TRUE(WaitForWindow("О программе", false));
 }
 
+// Keys sent at once, with no pause for the menu or its submenu to show,
+// choose from the submenu: Отображение > Кодировка символов > DOS, then
+// Win, by turns.
+TEST_F(MenuKeys, KeysSentAtOnceChooseFromTheEncodingSubmenu)
+{
+    test_support::TempDir dir;
+    const std::string file = dir.CreateFile("data.bin", std::string(32, '\0'));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPaint());
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(file));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + file, true, &m_main));
+    const RECT label = EncodingLabelRect(ORIGIN);
+    const std::vector<std::uint32_t> win = CaptureAtRest(m_main.x + label.left, ClientTop() + label.top,
+                                                         label.right - label.left, label.bottom - label.top);
+    for (int i = 0; i < 6; ++i) {
+        const bool dos = i % 2 == 0;
+        SCOPED_TRACE(std::string("round ") + std::to_string(i) + (dos ? ", DOS" : ", Win"));
+        const CommandResult keys =
+            Xdotool(std::string("key --delay 0 F10 Right Down Right ") + (dos ? "Down " : "") + "Return");
+        ASSERT_EQ(keys.status, 0) << keys.output;
+        EXPECT_TRUE(WaitUntil([&] { return (CaptureClient(label) == win) != dos; }))
+            << "the label does not read " << (dos ? "DOS" : "Win");
+    }
+}
+
 }  // namespace

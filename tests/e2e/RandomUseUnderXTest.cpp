@@ -195,11 +195,8 @@ TEST_P(RandomUseUnderX, EveryByteLandsInTheCellThePointerWasOver)
 
     const ScreenPlace place{m_main.x, m_main.y, m_main.width, m_main.height, ClientTop(),
                             titles[1], m_screenWidth, m_screenHeight};
-    // With the toolkit of Debian 13 (6.8), the encoding menu's keys sent at
-    // once (after a click or F10) are now and then not taken: a known
-    // fault, not yet understood. There the bursts take no menu unless
-    // VARNEL_XRANDOM_MENUS=1.
-    const bool withMenus = EnvNumber("VARNEL_XRANDOM_MENUS", VARNEL_QT_MINOR < 5 ? 1 : 0) != 0;
+    // VARNEL_XRANDOM_MENUS=0 leaves the menus out of the bursts.
+    const bool withMenus = EnvNumber("VARNEL_XRANDOM_MENUS", 1) != 0;
     BurstGenerator generator(seed, place, EnvNumber("VARNEL_XRANDOM_TYPE_AHEAD_MENU", 1) != 0, withMenus);
     const pid_t pid = m_program.Pid();
     const auto start = Clock::now();
