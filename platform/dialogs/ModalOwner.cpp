@@ -167,6 +167,10 @@ ModalOwner::~ModalOwner()
     }
     if (Record(m_focus))
         SetFocusWindow(m_focus);
+    // After the focus is back: on Windows the move comes after the
+    // activation.
+    if (Record(m_owner))
+        GiveOwedPointerMove(m_owner);
 }
 
 int ModalOwner::Run(QDialog& dialog)

@@ -333,10 +333,14 @@ void Surface::paintEvent(QPaintEvent* e)
 
 // The toolkit passes on no move to the point of its last pointer event, so
 // a pointer that leaves the window and comes back to that very point, or
-// that another program's closing window uncovers, would bring no move and
-// the cell under it would not be hovered again. On Windows coming in is a move: the
-// window is given one, and should the toolkit send its own for the same
-// entry after all, that one is let go.
+// that a closing window (another program's, or a box of ours) uncovers,
+// would bring no move and the cell under it would not be hovered again. On
+// Windows coming in is a move: the window is given one, and should the
+// toolkit send its own for the same entry after all, that one is let go.
+// A window still disabled by the box that uncovered it is given its move
+// when the box gives it back. A menu's hold on the pointer, taken and let
+// go, is no return of the pointer: it leaves the window under the menu as
+// it was.
 class PointerReturns : public QObject {
 public:
     using QObject::QObject;
@@ -345,6 +349,7 @@ public:
     {
         if (!o->isWindowType() || !e->spontaneous())
             return false;
+        auto* window = static_cast<QWindow*>(o);
         switch (e->type()) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
@@ -352,69 +357,90 @@ public:
         case QEvent::MouseButtonDblClick: {
             const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
             const bool given = e->type() == QEvent::MouseMove && m_entered == o && at == m_last;
-            m_lastWindow = static_cast<QWindow*>(o);
+            m_lastWindow = window;
             m_leftSince = false;
-            m_crossedElsewhere = false;
+            m_menuCrossed = IsMenu(window);
             m_entered = nullptr;
+            m_owed = nullptr;
             m_last = at;
             return given;
         }
         case QEvent::Enter: {
             const QPoint at = static_cast<QEnterEvent*>(e)->globalPosition().toPoint();
-            if (m_lastWindow != o)
-                m_crossedElsewhere = true;
-            else if (at == m_last && m_leftSince && !m_crossedElsewhere)
-                GiveMove(static_cast<QWindow*>(o), at);
-            m_leftSince = false;
+            if (IsMenu(window))
+                m_menuCrossed = true;
+            else if (m_lastWindow && at == m_last && !m_menuCrossed && (m_lastWindow != o || m_leftSince))
+                Give(window);
+            if (m_lastWindow == o)
+                m_leftSince = false;
             return false;
         }
         case QEvent::Leave:
-            if (m_lastWindow == o)
+            if (IsMenu(window))
+                m_menuCrossed = true;
+            else if (m_lastWindow == o)
                 m_leftSince = true;
-            else
-                m_crossedElsewhere = true;
+            if (m_owed == o)
+                m_owed = nullptr;
             return false;
         default:
             return false;
         }
     }
 
-private:
-    void GiveMove(QWindow* window, QPoint at)
+    void GiveOwed(const QWindow* window)
     {
+        if (m_owed && m_owed == window)
+            Give(m_owed);
+    }
+
+private:
+    static bool IsMenu(const QWindow* window) { return (window->flags() & Qt::WindowType_Mask) == Qt::Popup; }
+
+    // The window gets a move at the last point, now or, while it is
+    // disabled, when it is enabled again.
+    void Give(QWindow* window)
+    {
+        m_owed = nullptr;
         for (HWND h : TopLevelWindows()) {
             WindowRecord* rec = Record(h);
             TopLevel* top = rec ? rec->top : nullptr;
             if (!top || !top->widget || top->widget->windowHandle() != window)
                 continue;
-            const QPoint p = top->surface->mapFromGlobal(at);
+            const QPoint p = top->surface->mapFromGlobal(m_last);
             if (!top->surface->rect().contains(p))
                 return;
-            const UINT flags = MouseFlagsOf(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+            m_lastWindow = window;
+            if (!rec->Enabled()) {
+                m_owed = window;
+                return;
+            }
             m_entered = window;
+            const UINT flags = MouseFlagsOf(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
             RunGuarded([=] { RouteMouse(h, WM_MOUSEMOVE, p.x(), p.y(), flags); });
             return;
         }
     }
 
     // The toolkit's last pointer event: where (global) and to which window;
-    // whether the pointer has left that window since, and whether another
-    // window has seen it come or go (a menu's hold on the pointer taken and
-    // let go, which is no return of the pointer).
+    // whether the pointer has left that window since, and whether a menu has
+    // seen it come or go since, or had that event.
     QPoint m_last;
     QPointer<QWindow> m_lastWindow;  // null before the first
     bool m_leftSince = false;
-    bool m_crossedElsewhere = false;
+    bool m_menuCrossed = false;
     QPointer<QWindow> m_entered;  // given a move at m_last on coming in
+    QPointer<QWindow> m_owed;     // to be given one when enabled
 };
+
+QPointer<PointerReturns> g_pointerReturns;
 
 void WatchPointerReturns()
 {
-    static QPointer<PointerReturns> watch;
-    if (watch || !qApp)
+    if (g_pointerReturns || !qApp)
         return;
-    watch = new PointerReturns(qApp);
-    qApp->installEventFilter(watch);
+    g_pointerReturns = new PointerReturns(qApp);
+    qApp->installEventFilter(g_pointerReturns);
 }
 
 }  // namespace
@@ -704,6 +730,21 @@ void ReactivateTopLevel(HWND hwnd)
         if (QWidget* surface = SurfaceWidget(top))
             surface->setFocus(Qt::ActiveWindowFocusReason);
     }
+}
+
+void GiveOwedPointerMove(HWND hwnd)
+{
+    if (!g_pointerReturns)
+        return;
+    // From the event loop, as on Windows: after the command that ran the
+    // box has done its work, which may move the keyboard or the page.
+    QMetaObject::invokeMethod(
+        g_pointerReturns,
+        [hwnd] {
+            if (QWidget* w = TopWidget(RootOf(Record(hwnd))); w && g_pointerReturns)
+                g_pointerReturns->GiveOwed(w->windowHandle());
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {

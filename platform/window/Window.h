@@ -120,6 +120,10 @@ long TopLastFlushArea(WindowRecord* top);
 // Gives a top-level window the keyboard again after a modal window owned
 // by it has gone: without a window manager nothing else does.
 void ReactivateTopLevel(HWND hwnd);
+// The move a top-level window is owed for a pointer that a closing window
+// uncovered while it was disabled, given from the event loop once it takes
+// input again.
+void GiveOwedPointerMove(HWND hwnd);
 // The application's main window (null when there is none): it owns the
 // boxes and dialogs that have no window of their own. The application
 // object says where it keeps it.

@@ -278,4 +278,57 @@ INSTANTIATE_TEST_SUITE_P(Pointer, BackToTheSameCell,
                                          Return{"WhileStoppedUnderAWindowManager", true, true}),
                          [](const testing::TestParamInfo<Return>& info) { return std::string(info.param.name); });
 
+// A box of ours that closes over the pointer uncovers a cell: the cell is
+// hovered, as when the pointer moves onto it, and digits typed next replace
+// its byte. Файл > Открыть with a file open asks first whether to close it;
+// the box is answered Нет from the keyboard, so the pointer does not move.
+using UncoveredCell = ProgramUnderX;
+
+TEST_F(UncoveredCell, DigitsTypedAfterABoxClosesOverItReplaceItsByte)
+{
+    test_support::TempDir dir;
+    std::vector<std::uint8_t> content = HighBytes(320);
+    const std::string path = dir.CreateFile("data.bin", content);
+    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    ASSERT_NO_FATAL_FAILURE(HoverCell(0, 0));
+    Xdotool("type 41");
+    content[0] = 0x41;
+    ASSERT_TRUE(WaitForByte(path, 0, content[0]));
+
+    const std::vector<int> titles = MenuTitleCentres();
+    ASSERT_EQ(titles.size(), 3u);
+    std::size_t round = 0;
+    for (const char* digits : {"5C", "6D", "7E"}) {
+        SCOPED_TRACE(digits);
+        ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[0], "Down Return"));
+        WindowGeometry box;
+        ASSERT_TRUE(WaitForWindow("Предупреждение", true, &box)) << "no question before the Open dialog";
+        ASSERT_TRUE(WaitForKeyboard("Предупреждение")) << "the question did not take the keyboard";
+        // A character cell well inside the box, another each round; the
+        // pointer goes there over the box, not over the grid.
+        std::vector<std::pair<int, int>> under;
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 16; ++c) {
+                const RECT cell = CharCellRect(ORIGIN, c, r);
+                const int x = m_main.x + (cell.left + cell.right) / 2, y = ClientTop() + (cell.top + cell.bottom) / 2;
+                if (x > box.x + 8 && x < box.x + box.width - 8 && y > box.y + 8 && y < box.y + box.height - 8)
+                    under.emplace_back(c, r);
+            }
+        ASSERT_GT(under.size(), 2u) << "too few character cells lie under the box";
+        const auto [column, row] = under[round++];
+        Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, column, row)));
+        Xdotool("key Tab Return");
+        ASSERT_TRUE(WaitForWindow("Предупреждение", false)) << "the box did not close";
+        Xdotool(std::string("type ") + digits);
+        const std::uint64_t at = std::uint64_t(row) * 16 + std::uint64_t(column);
+        content[at] = ByteOf(digits);
+        EXPECT_TRUE(WaitForByte(path, at, content[at])) << "the digits did not go to the uncovered cell " << column
+                                                        << "," << row;
+    }
+    EXPECT_EQ(test_support::ReadFileBytes(path), content) << "a byte changed that was not typed";
+    EXPECT_TRUE(WaitForWindow("Varnel:  " + path, true)) << "the file did not stay open";
+}
+
 }  // namespace
