@@ -1,6 +1,8 @@
 #include "platform/public/CDialog.h"
 
 #include <QEventLoop>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -14,12 +16,28 @@ using namespace platform_internal;
 
 namespace {
 
-// The dialogs whose modal loops run, the innermost last.
+// The dialogs whose modal loops run, the innermost last, and those of them
+// whose end has been asked for.
 std::vector<HWND> g_modalDialogs;
+std::vector<HWND> g_endingDialogs;
+
+void Erase(std::vector<HWND>& handles, HWND h)
+{
+    if (auto it = std::find(handles.begin(), handles.end(), h); it != handles.end())
+        handles.erase(it);
+}
 
 }  // namespace
 
 std::vector<HWND> platform_internal::ModalDialogWindows() { return g_modalDialogs; }
+
+bool platform_internal::IsEndingDialogWindow(const QWindow* window)
+{
+    for (HWND h : g_endingDialogs)
+        if (QWidget* top = TopWidget(Record(h)); top && top->windowHandle() == window)
+            return true;
+    return false;
+}
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -66,8 +84,8 @@ std::intptr_t CDialog::DoModal()
         const HWND self = m_hWnd;
         g_modalDialogs.push_back(self);
         loop.exec(QEventLoop::DialogExec);
-        if (auto it = std::find(g_modalDialogs.begin(), g_modalDialogs.end(), self); it != g_modalDialogs.end())
-            g_modalDialogs.erase(it);
+        Erase(g_modalDialogs, self);
+        Erase(g_endingDialogs, self);
         m_loop = nullptr;
     }
     if (Record(m_hWnd))
@@ -92,8 +110,10 @@ void CDialog::EndDialog(int result)
 {
     m_modalResult = result;
     m_endRequested = true;
-    if (m_loop)
+    if (m_loop) {
         static_cast<QEventLoop*>(m_loop)->exit(0);
+        g_endingDialogs.push_back(m_hWnd);
+    }
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }

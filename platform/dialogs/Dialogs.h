@@ -11,11 +11,15 @@
 
 class QDialog;
 class QWidget;
+class QWindow;
 
 namespace platform_internal {
 
 // The windows of the layer's dialogs whose modal loops run, innermost last.
 std::vector<HWND> ModalDialogWindows();
+// Whether the window is one of those dialogs' whose end has been asked for:
+// it is still shown until its loop returns, but takes no more input.
+bool IsEndingDialogWindow(const QWindow* window);
 
 // Shows a message box owned by the top-level window of owner (null: the
 // application's main window, if any), or asks the test hook when one is
@@ -54,6 +58,7 @@ private:
     HWND m_focus = nullptr;
     bool m_disabled = false;
     QPointer<QObject> m_watch;  // gone with the owner's widget
+    QPointer<QObject> m_keysAfter;  // keys typed as the dialog closes
 };
 
 // The dialog class (DialogClass.cpp), whose windows the dialogs made from

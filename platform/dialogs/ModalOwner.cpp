@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <deque>
 #include <memory>
@@ -137,6 +138,68 @@ protected:
     }
 };
 
+// Keys typed right after the key that closes a box or dialog: under X they
+// go to its window until the server has seen it go, and the toolkit, having
+// hidden it (or the dialog, having ended), drops them there. On Windows they
+// wait in the one queue and go to the window that has the focus when they
+// are taken out: after the command that ran the box has done its work. So
+// they are kept, and handed to the owner from the event loop once it has
+// its focus back; keys typed meanwhile wait behind them.
+class KeysAfterClose : public QObject {
+public:
+    KeysAfterClose() : QObject(QCoreApplication::instance()) { QCoreApplication::instance()->installEventFilter(this); }
+
+    // Deletes itself, at once when no key is kept.
+    void HandOnLater(HWND owner)
+    {
+        if (m_held.empty()) {
+            delete this;
+            return;
+        }
+        m_owner = owner;
+        m_closed = true;
+        QMetaObject::invokeMethod(this, [this] { HandOn(); }, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !e->spontaneous() ||
+            !receiver->isWindowType())
+            return false;
+        auto* window = static_cast<QWindow*>(receiver);
+        const bool gone = !window->isVisible() || IsEndingDialogWindow(window);
+        if (!m_closed && (!gone || (window->flags() & Qt::WindowType_Mask) == Qt::Popup))
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        m_held.push_back(std::make_unique<QKeyEvent>(type, k->key(), k->modifiers(), k->nativeScanCode(),
+                                                     k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                                                     k->isAutoRepeat(), ushort(k->count())));
+        m_held.back()->setTimestamp(k->timestamp());
+        return true;
+    }
+
+private:
+    void HandOn()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        WindowRecord* rec = Record(m_owner);
+        QWidget* top = rec ? TopWidget(rec) : nullptr;
+        const QPointer<QWindow> target = top ? top->windowHandle() : nullptr;
+        const std::vector<std::unique_ptr<QKeyEvent>> held = std::move(m_held);
+        // Before the keys: one may run a box of its own.
+        deleteLater();
+        for (const std::unique_ptr<QKeyEvent>& k : held)
+            if (target)
+                QCoreApplication::sendEvent(target, k.get());
+    }
+
+    std::vector<std::unique_ptr<QKeyEvent>> m_held;
+    HWND m_owner = nullptr;
+    bool m_closed = false;  // the box has gone; every key waits its turn
+};
+
 }  // namespace
 
 ModalOwner::ModalOwner(HWND owner) : ModalOwner(owner, FocusWindow()) {}
@@ -155,6 +218,7 @@ ModalOwner::ModalOwner(HWND owner, HWND focus) : m_focus(focus)
         m_watch = new ActivationToModal(widget);
         widget->installEventFilter(m_watch);
     }
+    m_keysAfter = new KeysAfterClose;
 }
 
 ModalOwner::~ModalOwner()
@@ -167,6 +231,8 @@ ModalOwner::~ModalOwner()
     }
     if (Record(m_focus))
         SetFocusWindow(m_focus);
+    if (m_keysAfter)
+        static_cast<KeysAfterClose*>(m_keysAfter.data())->HandOnLater(m_owner);
     // After the focus is back: on Windows the move comes after the
     // activation.
     if (Record(m_owner))

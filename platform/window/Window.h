@@ -170,6 +170,11 @@ void EnterMenuMode(HWND top);
 // The toolkit action of a command item (tests); null when there is none.
 QAction* ActionOf(HMENU menu, UINT commandId);
 
+// ---- GoneWindowKeys.cpp
+// Gives keys the X server sent to a window of ours destroyed since to the
+// window that has the keyboard now.
+void WatchGoneWindowKeys();
+
 // ---- MenuFocus.cpp
 // Keeps the keyboard in the top open menu when the window system's focus for
 // a menu under it comes late.

@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -330,5 +331,65 @@ TEST_F(UncoveredCell, DigitsTypedAfterABoxClosesOverItReplaceItsByte)
     EXPECT_EQ(test_support::ReadFileBytes(path), content) << "a byte changed that was not typed";
     EXPECT_TRUE(WaitForWindow("Varnel:  " + path, true)) << "the file did not stay open";
 }
+
+// Keys typed right after the key that closes a box, at once or while the
+// program is stopped and has taken none of them, go where the keyboard goes
+// back to: the cell that had it before the box, which takes the byte's
+// second digit.
+struct ClosingKeys {
+    const char* name;
+    int title;            // the menu that brings the box up
+    const char* choose;   // keys in that menu
+    const char* caption;  // the box's
+    const char* close;    // keys that close it
+    bool stopped;         // while the keys are sent
+};
+
+void PrintTo(const ClosingKeys& k, std::ostream* os) { *os << k.name; }
+
+class KeysAfterABox : public ProgramUnderX, public testing::WithParamInterface<ClosingKeys> {};
+
+TEST_P(KeysAfterABox, DigitTypedWhileItClosesGoesToTheCellThatHadTheKeyboard)
+{
+    const ClosingKeys& k = GetParam();
+    test_support::TempDir dir;
+    std::vector<std::uint8_t> content = HighBytes(320);
+    const std::string path = dir.CreateFile("data.bin", content);
+    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
+    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    const std::vector<int> titles = MenuTitleCentres();
+    ASSERT_EQ(titles.size(), 3u);
+    for (int column : {5, 9}) {
+        SCOPED_TRACE(column);
+        ASSERT_NO_FATAL_FAILURE(HoverCell(column, 0));
+        Xdotool("type 4");
+        ASSERT_TRUE(WaitForByte(path, std::uint64_t(column), 0x04));
+        ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[std::size_t(k.title)], k.choose));
+        ASSERT_TRUE(WaitForWindow(k.caption, true)) << "no box";
+        ASSERT_TRUE(WaitForKeyboard(k.caption)) << "the box did not take the keyboard";
+        if (k.stopped) {
+            ASSERT_EQ(kill(m_program.Pid(), SIGSTOP), 0);
+        }
+        Xdotool(std::string("key --delay 0 ") + k.close + " type --delay 0 1");
+        if (k.stopped) {
+            ASSERT_EQ(kill(m_program.Pid(), SIGCONT), 0);
+        }
+        EXPECT_TRUE(WaitForWindow(k.caption, false)) << "the box did not close";
+        content[std::size_t(column)] = 0x41;
+        EXPECT_TRUE(WaitForByte(path, std::uint64_t(column), 0x41)) << "the digit typed as the box closed was lost";
+    }
+    EXPECT_EQ(test_support::ReadFileBytes(path), content) << "a byte changed that was not typed";
+    EXPECT_TRUE(WaitForWindow("Varnel:  " + path, true)) << "the file did not stay open";
+}
+
+INSTANTIATE_TEST_SUITE_P(InputOrder, KeysAfterABox,
+                         testing::Values(ClosingKeys{"QuestionAnsweredNo", 0, "Down Return", "Предупреждение",
+                                                     "Tab Return", false},
+                                         ClosingKeys{"QuestionAnsweredNoWhileStopped", 0, "Down Return",
+                                                     "Предупреждение", "Tab Return", true},
+                                         ClosingKeys{"AboutClosedByEscapeWhileStopped", 2, "Down Return",
+                                                     "О программе", "Escape", true}),
+                         [](const testing::TestParamInfo<ClosingKeys>& info) { return std::string(info.param.name); });
 
 }  // namespace
