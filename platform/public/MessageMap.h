@@ -70,9 +70,12 @@ private:
 // The maps are static tables and an object's map follows from its dynamic
 // type alone (during construction, the type being constructed), so the
 // answer for a type and a message never changes: the last answers are kept
-// by type in a small table of fixed size (a newer answer takes the slot of
-// an older one). Keyed by type rather than map, a kept answer is found
-// without asking the object for its map.
+// by type in a small table of fixed size, two to a slot (a newer answer
+// takes the place of the older of the two). Keyed by type rather than map,
+// a kept answer is found without asking the object for its map. Two to a
+// slot: where the types' addresses fall depends on the build, and two
+// answers a page needs that share a slot would otherwise take it from each
+// other on every page.
 namespace afx_answers {
 
 struct Answer {
@@ -86,11 +89,17 @@ extern Answer g_answers[kAnswers];
 
 inline std::uint64_t MessageKey(UINT message, UINT code) { return std::uint64_t(message) | std::uint64_t(code) << 32; }
 
+// The first of the slot's two places.
 inline std::size_t SlotOf(const std::type_info* type, UINT message, UINT code, UINT id)
 {
     const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(type)) ^ message ^ (code << 8) ^ (id << 16)) *
                             0x9E3779B97F4A7C15ull;
-    return std::size_t(h >> 56) & (kAnswers - 1);
+    return std::size_t(h >> 56) & (kAnswers - 2);
+}
+
+inline bool Answers(const Answer& a, const std::type_info* type, std::uint64_t message, UINT id)
+{
+    return a.type == type && a.message == message && a.id == id;
 }
 
 }  // namespace afx_answers
@@ -99,9 +108,12 @@ inline const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT c
 {
     using namespace afx_answers;
     const std::type_info* type = &typeid(*this);
-    const Answer& a = g_answers[SlotOf(type, message, code, id)];
-    if (a.type == type && a.message == MessageKey(message, code) && a.id == id) [[likely]]
-        return a.entry;
+    const Answer* slot = &g_answers[SlotOf(type, message, code, id)];
+    const std::uint64_t key = MessageKey(message, code);
+    if (Answers(slot[0], type, key, id)) [[likely]]
+        return slot[0].entry;
+    if (Answers(slot[1], type, key, id))
+        return slot[1].entry;
     return FindAndKeep(message, code, id);
 }
 

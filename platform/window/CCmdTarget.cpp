@@ -57,9 +57,10 @@ Answer g_answers[kAnswers];
 {
     using namespace afx_answers;
     const std::type_info* type = &typeid(*this);
-    Answer& a = g_answers[SlotOf(type, message, code, id)];
-    a = Answer{type, MessageKey(message, code), id, WalkMaps(GetMessageMap(), message, code, id)};
-    return a.entry;
+    Answer* slot = &g_answers[SlotOf(type, message, code, id)];
+    slot[1] = slot[0];
+    slot[0] = Answer{type, MessageKey(message, code), id, WalkMaps(GetMessageMap(), message, code, id)};
+    return slot[0].entry;
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code)
