@@ -329,7 +329,6 @@ void AttachMenu(WindowRecord* rec, HMENU menu)
     QWidget* top = TopWidget(rec);
     if (!top || !MenuOf(menu))
         return;
-    WatchMenuFocus();
     auto* bar = new MenuBar(top);
     bar->setNativeMenuBar(false);
     Fill(bar, menu, rec->handle);

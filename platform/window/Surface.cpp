@@ -456,7 +456,7 @@ void CreateTopLevel(WindowRecord* rec)
     top->widget = new TopWindow(ownerWidget, rec->handle);
     top->surface = new Surface(top->widget, rec->handle);
     WatchPointerReturns();
-    WatchGoneWindowKeys();
+    WatchReaddressedXEvents();
     top->widget->setFocusProxy(top->surface);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         top->dpr = screen->devicePixelRatio();

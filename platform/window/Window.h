@@ -170,15 +170,10 @@ void EnterMenuMode(HWND top);
 // The toolkit action of a command item (tests); null when there is none.
 QAction* ActionOf(HMENU menu, UINT commandId);
 
-// ---- GoneWindowKeys.cpp
-// Gives keys the X server sent to a window of ours destroyed since to the
-// window that has the keyboard now.
-void WatchGoneWindowKeys();
-
-// ---- MenuFocus.cpp
-// Keeps the keyboard in the top open menu when the window system's focus for
-// a menu under it comes late.
-void WatchMenuFocus();
+// ---- ReaddressedXEvents.cpp
+// Gives a menu's late focus-in to the window that had the focus, and keys
+// for a window of ours destroyed since to the window that has it now.
+void WatchReaddressedXEvents();
 
 // ---- Icons.cpp
 HICON LoadIconResource(UINT id);
