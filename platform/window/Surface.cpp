@@ -426,7 +426,10 @@ private:
     // whether the pointer has left that window since, and whether a menu has
     // seen it come or go since, or had that event.
     QPoint m_last;
-    QPointer<QWindow> m_lastWindow;  // null before the first
+    // Only compared, never followed: the window may have gone since (a box
+    // that closed over the pointer is destroyed before, under a window
+    // manager, the entry into the window it uncovered comes).
+    const QObject* m_lastWindow = nullptr;  // null before the first
     bool m_leftSince = false;
     bool m_menuCrossed = false;
     QPointer<QWindow> m_entered;  // given a move at m_last on coming in

@@ -283,10 +283,14 @@ INSTANTIATE_TEST_SUITE_P(Pointer, BackToTheSameCell,
 // hovered, as when the pointer moves onto it, and digits typed next replace
 // its byte. Файл > Открыть with a file open asks first whether to close it;
 // the box is answered Нет from the keyboard, so the pointer does not move.
-using UncoveredCell = ProgramUnderX;
+// Under a window manager the box is gone before the entry into the grid's
+// window comes.
+class UncoveredCell : public ProgramUnderX, public testing::WithParamInterface<bool> {};
 
-TEST_F(UncoveredCell, DigitsTypedAfterABoxClosesOverItReplaceItsByte)
+TEST_P(UncoveredCell, DigitsTypedAfterABoxClosesOverItReplaceItsByte)
 {
+    if (GetParam() && !StartWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
     test_support::TempDir dir;
     std::vector<std::uint8_t> content = HighBytes(320);
     const std::string path = dir.CreateFile("data.bin", content);
@@ -332,6 +336,11 @@ TEST_F(UncoveredCell, DigitsTypedAfterABoxClosesOverItReplaceItsByte)
     EXPECT_TRUE(WaitForWindow("Varnel:  " + path, true)) << "the file did not stay open";
 }
 
+INSTANTIATE_TEST_SUITE_P(Pointer, UncoveredCell, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "UnderAWindowManager" : "Bare");
+                         });
+
 // Keys typed right after the key that closes a box, at once or while the
 // program is stopped and has taken none of them, go where the keyboard goes
 // back to: the cell that had it before the box, which takes the byte's
@@ -343,6 +352,7 @@ struct ClosingKeys {
     const char* caption;  // the box's
     const char* close;    // keys that close it
     bool stopped;         // while the keys are sent
+    bool windowManager;
 };
 
 void PrintTo(const ClosingKeys& k, std::ostream* os) { *os << k.name; }
@@ -352,6 +362,8 @@ class KeysAfterABox : public ProgramUnderX, public testing::WithParamInterface<C
 TEST_P(KeysAfterABox, DigitTypedWhileItClosesGoesToTheCellThatHadTheKeyboard)
 {
     const ClosingKeys& k = GetParam();
+    if (k.windowManager && !StartWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
     test_support::TempDir dir;
     std::vector<std::uint8_t> content = HighBytes(320);
     const std::string path = dir.CreateFile("data.bin", content);
@@ -385,11 +397,15 @@ TEST_P(KeysAfterABox, DigitTypedWhileItClosesGoesToTheCellThatHadTheKeyboard)
 
 INSTANTIATE_TEST_SUITE_P(InputOrder, KeysAfterABox,
                          testing::Values(ClosingKeys{"QuestionAnsweredNo", 0, "Down Return", "Предупреждение",
-                                                     "Tab Return", false},
+                                                     "Tab Return", false, false},
                                          ClosingKeys{"QuestionAnsweredNoWhileStopped", 0, "Down Return",
-                                                     "Предупреждение", "Tab Return", true},
+                                                     "Предупреждение", "Tab Return", true, false},
                                          ClosingKeys{"AboutClosedByEscapeWhileStopped", 2, "Down Return",
-                                                     "О программе", "Escape", true}),
+                                                     "О программе", "Escape", true, false},
+                                         ClosingKeys{"QuestionAnsweredNoWhileStoppedUnderAWindowManager", 0,
+                                                     "Down Return", "Предупреждение", "Tab Return", true, true},
+                                         ClosingKeys{"AboutClosedByEscapeWhileStoppedUnderAWindowManager", 2,
+                                                     "Down Return", "О программе", "Escape", true, true}),
                          [](const testing::TestParamInfo<ClosingKeys>& info) { return std::string(info.param.name); });
 
 }  // namespace
