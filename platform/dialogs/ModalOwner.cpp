@@ -43,6 +43,14 @@ QWidget* InnermostModal()
 
 namespace {
 
+// A key kept to be handed on later: the toolkit's event lives only while
+// it is delivered.
+std::unique_ptr<QKeyEvent> CopyOfKey(const QKeyEvent& k)
+{
+    return std::make_unique<QKeyEvent>(k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
+                                       k.nativeModifiers(), k.text(), k.isAutoRepeat(), ushort(k.count()));
+}
+
 // Keys typed into the owner while a dialog runs: on Windows they wait in
 // the one queue and go to the window that has the focus when they are
 // taken out, so a path typed right after the command lands in the dialog.
@@ -87,10 +95,7 @@ protected:
             e->accept();
             return true;
         }
-        auto* k = static_cast<QKeyEvent*>(e);
-        m_held.push_back(std::make_unique<QKeyEvent>(type, k->key(), k->modifiers(), k->nativeScanCode(),
-                                                     k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                                     k->isAutoRepeat(), ushort(k->count())));
+        m_held.push_back(CopyOfKey(*static_cast<QKeyEvent*>(e)));
         HandOn();
         return true;
     }
@@ -173,9 +178,7 @@ protected:
         if (!m_closed && (!gone || (window->flags() & Qt::WindowType_Mask) == Qt::Popup))
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        m_held.push_back(std::make_unique<QKeyEvent>(type, k->key(), k->modifiers(), k->nativeScanCode(),
-                                                     k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                                     k->isAutoRepeat(), ushort(k->count())));
+        m_held.push_back(CopyOfKey(*k));
         m_held.back()->setTimestamp(k->timestamp());
         return true;
     }

@@ -29,7 +29,6 @@
 
 #include <cstdint>
 
-#include "platform/public/CWnd.h"
 #include "platform/window/Window.h"
 
 namespace platform_internal {
@@ -80,9 +79,8 @@ void ReaddressKeyOfAGoneWindow(XKeyEvent* event)
         return;
     QWindow* now = QGuiApplication::focusWindow();
     if (!XWindowOf(now)) {
-        CWnd* main = MainWindow();
-        QWidget* top = main ? TopWidget(RootOf(Record(main->m_hWnd))) : nullptr;
-        now = top ? top->windowHandle() : nullptr;
+        QWidget* main = OwnerWidgetOf(nullptr);
+        now = main ? main->windowHandle() : nullptr;
     }
     if (const std::uint32_t window = XWindowOf(now))
         event->event = window;
