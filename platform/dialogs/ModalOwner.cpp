@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -152,16 +153,21 @@ protected:
 // its focus back; keys typed meanwhile wait behind them.
 class KeysAfterClose : public QObject {
 public:
-    KeysAfterClose() : QObject(QCoreApplication::instance()) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit KeysAfterClose(HWND owner) : QObject(QCoreApplication::instance()), m_owner(owner)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        Innermost().push_back(this);
+    }
+    ~KeysAfterClose() override { std::erase(Innermost(), this); }
 
     // Deletes itself, at once when no key is kept.
-    void HandOnLater(HWND owner)
+    void HandOnLater()
     {
+        std::erase(Innermost(), this);
         if (m_held.empty()) {
             delete this;
             return;
         }
-        m_owner = owner;
         m_closed = true;
         QMetaObject::invokeMethod(this, [this] { HandOn(); }, Qt::QueuedConnection);
     }
@@ -170,12 +176,14 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
         const QEvent::Type type = e->type();
+        if (type == QEvent::Show && receiver->isWindowType())
+            WatchForHide(static_cast<QWindow*>(receiver));
         if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !e->spontaneous() ||
             !receiver->isWindowType())
             return false;
         auto* window = static_cast<QWindow*>(receiver);
         const bool gone = !window->isVisible() || IsEndingDialogWindow(window);
-        if (!m_closed && (!gone || (window->flags() & Qt::WindowType_Mask) == Qt::Popup))
+        if (!m_closed && (!gone || IsPopup(window)))
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
         m_held.push_back(CopyOfKey(*k));
@@ -184,6 +192,44 @@ protected:
     }
 
 private:
+    // Modal owners that run at once, innermost last: a box shown belongs to
+    // the innermost.
+    static std::vector<KeysAfterClose*>& Innermost()
+    {
+        static std::vector<KeysAfterClose*> owners;
+        return owners;
+    }
+
+    static bool IsPopup(const QWindow* window) { return (window->flags() & Qt::WindowType_Mask) == Qt::Popup; }
+
+    void WatchForHide(QWindow* window)
+    {
+        const Qt::WindowType kind = window->type();
+        if (Innermost().empty() || Innermost().back() != this || window->parent() ||
+            (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Sheet))
+            return;
+        for (const QPointer<QWindow>& w : m_watched)
+            if (w == window)
+                return;
+        m_watched.emplace_back(window);
+        // Emitted before the window system is asked to hide it.
+        connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+            if (!visible)
+                Hiding(window);
+        });
+    }
+
+    // A box that hides with the keyboard gives it to the owner first; the
+    // keys the owner then gets wait until it takes input again.
+    void Hiding(QWindow* box)
+    {
+        if (QGuiApplication::focusWindow() != box)
+            return;
+        m_closed = true;
+        if (QWidget* top = TopWidget(RootOf(Record(m_owner))))
+            HandKeyboardFocusTo(top->windowHandle());
+    }
+
     void HandOn()
     {
         QCoreApplication::instance()->removeEventFilter(this);
@@ -199,8 +245,9 @@ private:
     }
 
     std::vector<std::unique_ptr<QKeyEvent>> m_held;
+    std::vector<QPointer<QWindow>> m_watched;
     HWND m_owner = nullptr;
-    bool m_closed = false;  // the box has gone; every key waits its turn
+    bool m_closed = false;  // the box is going or gone; every key waits its turn
 };
 
 }  // namespace
@@ -221,7 +268,7 @@ ModalOwner::ModalOwner(HWND owner, HWND focus) : m_focus(focus)
         m_watch = new ActivationToModal(widget);
         widget->installEventFilter(m_watch);
     }
-    m_keysAfter = new KeysAfterClose;
+    m_keysAfter = new KeysAfterClose(m_owner);
 }
 
 ModalOwner::~ModalOwner()
@@ -235,7 +282,7 @@ ModalOwner::~ModalOwner()
     if (Record(m_focus))
         SetFocusWindow(m_focus);
     if (m_keysAfter)
-        static_cast<KeysAfterClose*>(m_keysAfter.data())->HandOnLater(m_owner);
+        static_cast<KeysAfterClose*>(m_keysAfter.data())->HandOnLater();
     // After the focus is back: on Windows the move comes after the
     // activation.
     if (Record(m_owner))

@@ -20,6 +20,13 @@
 // when they are taken out. The server sends us keys only for our own
 // windows, so they are given to the window that has the focus now, or to
 // the main window.
+//
+// A box that closes while it has the keyboard gives it to its owner first
+// (HandKeyboardFocusTo), as Windows activates the owner before it hides the
+// box. Hidden with the keyboard, the box's window would have the server
+// give the focus to its parent: the root, whose keys go to the window under
+// the pointer, or a window manager's frame, whose keys reach no one until
+// the manager has chosen another window.
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -28,6 +35,8 @@
 #include <QWindow>
 
 #include <cstdint>
+
+#include <xcb/xcb.h>
 
 #include "platform/window/Window.h"
 
@@ -53,6 +62,8 @@ struct XKeyEvent {
 };
 constexpr std::uint8_t kXKeyPress = 2;
 constexpr std::uint8_t kXKeyRelease = 3;
+constexpr std::uint8_t kXButtonPress = 4;
+constexpr std::uint8_t kXButtonRelease = 5;
 constexpr std::uint8_t kXFocusIn = 9;
 constexpr std::uint8_t kNotifyGrab = 1;
 
@@ -86,6 +97,11 @@ void ReaddressKeyOfAGoneWindow(XKeyEvent* event)
         event->event = window;
 }
 
+// The server's time of the last key or button: a focus given with an
+// earlier time than the last change of focus is refused, and the user's
+// input is what closes a box.
+std::uint32_t g_lastInputTime = 0;
+
 class ReaddressedXEvents : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -95,7 +111,12 @@ public:
         switch (static_cast<const XFocusIn*>(message)->responseType & 0x7F) {
         case kXFocusIn: ReaddressMenuFocus(static_cast<XFocusIn*>(message)); break;
         case kXKeyPress:
-        case kXKeyRelease: ReaddressKeyOfAGoneWindow(static_cast<XKeyEvent*>(message)); break;
+        case kXKeyRelease:
+            g_lastInputTime = static_cast<const XKeyEvent*>(message)->time;
+            ReaddressKeyOfAGoneWindow(static_cast<XKeyEvent*>(message));
+            break;
+        case kXButtonPress:
+        case kXButtonRelease: g_lastInputTime = static_cast<const XKeyEvent*>(message)->time; break;
         default: break;
         }
         return false;
@@ -103,6 +124,18 @@ public:
 };
 
 }  // namespace
+
+void HandKeyboardFocusTo(QWindow* window)
+{
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // A window the server does not show cannot take the focus.
+    if (!x || !x->connection() || !window || !window->isVisible() || !window->handle() ||
+        (window->windowStates() & Qt::WindowMinimized))
+        return;
+    // Not flushed: the hide that follows goes in the same write, after it.
+    xcb_set_input_focus(x->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()),
+                        g_lastInputTime ? g_lastInputTime : XCB_CURRENT_TIME);
+}
 
 void WatchReaddressedXEvents()
 {

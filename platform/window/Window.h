@@ -15,6 +15,7 @@ class QIcon;
 class QImage;
 class QPainter;
 class QWidget;
+class QWindow;
 
 namespace platform_internal {
 
@@ -174,6 +175,10 @@ QAction* ActionOf(HMENU menu, UINT commandId);
 // Gives a menu's late focus-in to the window that had the focus, and keys
 // for a window of ours destroyed since to the window that has it now.
 void WatchReaddressedXEvents();
+// Gives the X keyboard focus to a shown top-level window ahead of the
+// requests that follow: a box about to hide hands it to its owner. Nothing
+// off X.
+void HandKeyboardFocusTo(QWindow* window);
 
 // ---- Icons.cpp
 HICON LoadIconResource(UINT id);
