@@ -6,7 +6,16 @@
 // other key. Two ready pages take turns, so each press changes the pixels;
 // the top-left pixel of the area holds the number of presses handled
 // (0xRRGGBB), so a driver can check that none was lost.
+//
+// Файл > Открыть runs the toolkit's Open dialog as Varnel runs it (in
+// Russian, its own icons, the same give-back of memory afterwards) and puts
+// the chosen path in the title as Varnel does, so that what the toolkit
+// keeps after its dialog can be measured apart from what we keep.
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,11 +23,14 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QSettings>
+#include <QTranslator>
 #include <QWidget>
 
 #include <random>
 
 #include "mainwnd/ByteGridLayout.h"
+#include "platform/base/MemoryGiveBack.h"
 
 namespace {
 
@@ -110,17 +122,43 @@ private:
     unsigned m_presses = 0;
 };
 
+void OpenThroughTheDialog(QWidget& window)
+{
+    // Loaded with the first dialog, so the figures before any dialog stay
+    // those of the toolkit alone.
+    static QTranslator toolkitTexts;
+    if (toolkitTexts.isEmpty() &&
+        toolkitTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
+    platform_internal::NoteResidentPagesBeforeDialog();
+    {
+        QFileIconProvider icons;
+        QFileDialog dialog(&window, "Открыть");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(&icons);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            window.setWindowTitle("Varnel:  " + dialog.selectedFiles().first());
+    }
+    platform_internal::ReleaseDialogLeftovers();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    platform_internal::ShareOneHeap();
     QApplication app(argc, argv);
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/no-settings"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                 Qt::WindowCloseButtonHint);
     window.setWindowTitle("Varnel");
     auto* bar = new QMenuBar(&window);
     QMenu* file = bar->addMenu("Файл");
-    file->addAction("Открыть");
+    QObject::connect(file->addAction("Открыть"), &QAction::triggered, &window,
+                     [&window] { OpenThroughTheDialog(window); });
     file->addAction("Закрыть")->setEnabled(false);
     file->addAction("Сохранить")->setEnabled(false);
     QMenu* encoding = bar->addMenu("Отображение")->addMenu("Кодировка символов");

@@ -13,7 +13,9 @@
 // toolkit's own floor under a Page Down, pagedown_floor (the same window,
 // one blit of the grid's area per press), takes the same presses on the
 // same server, before the real program and after it, and its figures are
-// printed beside ours with the ratio.
+// printed beside ours with the ratio. The first time it then opens the same
+// two files through its own Open dialog, so that its memory with the 1 KiB
+// file open after the dialog stands beside ours.
 //   xvfb_bench [CYCLES]   (default 100)
 // With XVFB_BENCH_PROFILE=FILE set, perf records the program's Page Downs
 // (call graphs by DWARF) into FILE; with XVFB_BENCH_SMAPS=DIR, the
@@ -406,10 +408,13 @@ struct FloorFigures {
     bool ok = false;
     double pageDown = 0, ignored = 0, ticksPageDown = 0, ticksIgnored = 0;
     long rssKiB = 0, heapKiB = 0, anonKiB = 0;
+    // After its Open dialog has opened each of the files, as ours does
+    // before its 1 KiB figure; zero when no file was given.
+    long rssAfterDialogsKiB = 0, heapAfterDialogsKiB = 0, anonAfterDialogsKiB = 0;
     WindowGeometry window;
 };
 
-FloorFigures RunFloor(Screen& screen)
+FloorFigures RunFloor(Screen& screen, const std::vector<std::string>& openedAfter = {})
 {
     FloorFigures f;
     Session s(screen);
@@ -428,6 +433,18 @@ FloorFigures RunFloor(Screen& screen)
     f.rssKiB = ResidentKiBOf(s.Pid());
     f.heapKiB = HeapKiB("/proc/" + std::to_string(s.Pid()));
     f.anonKiB = AnonymousKiB("/proc/" + std::to_string(s.Pid()));
+    if (openedAfter.empty())
+        return f;
+    for (const std::string& path : openedAfter)
+        if (!s.Open(path)) {
+            f.ok = false;
+            return f;
+        }
+    s.PointerAside();
+    s.WaitIdle();
+    f.rssAfterDialogsKiB = ResidentKiBOf(s.Pid());
+    f.heapAfterDialogsKiB = HeapKiB("/proc/" + std::to_string(s.Pid()));
+    f.anonAfterDialogsKiB = AnonymousKiB("/proc/" + std::to_string(s.Pid()));
     return f;
 }
 
@@ -589,7 +606,7 @@ int main(int argc, char** argv)
     if (const char* callgrind = std::getenv("XVFB_BENCH_CALLGRIND"))
         return CallgrindRun(screen, callgrind, random64);
 
-    const FloorFigures floorBefore = RunFloor(screen);
+    const FloorFigures floorBefore = RunFloor(screen, {random64, small});
     if (!floorBefore.ok)
         return 1;
 
@@ -699,6 +716,8 @@ int main(int argc, char** argv)
                 floorBefore.ignored, floorAfter.ignored);
     std::printf("floor_rss_KiB %ld (heap %ld, anonymous %ld)\n", floorBefore.rssKiB, floorBefore.heapKiB,
                 floorBefore.anonKiB);
+    std::printf("floor_rss_1KiB_file_after_its_dialogs_KiB %ld (heap %ld, anonymous %ld)\n",
+                floorBefore.rssAfterDialogsKiB, floorBefore.heapAfterDialogsKiB, floorBefore.anonAfterDialogsKiB);
     if (floorBefore.window.width != ourWindow.width || floorBefore.window.height != ourWindow.height)
         std::printf("  [the floor's window is %dx%d, ours %dx%d]\n", floorBefore.window.width,
                     floorBefore.window.height, ourWindow.width, ourWindow.height);
