@@ -202,16 +202,16 @@ private:
 
     static bool IsPopup(const QWindow* window) { return (window->flags() & Qt::WindowType_Mask) == Qt::Popup; }
 
+    // The first window shown is the box or dialog this owner runs. A box
+    // that dialog shows of its own gives the keyboard back to the dialog,
+    // not to the owner.
     void WatchForHide(QWindow* window)
     {
         const Qt::WindowType kind = window->type();
-        if (Innermost().empty() || Innermost().back() != this || window->parent() ||
+        if (m_boxSeen || Innermost().empty() || Innermost().back() != this || window->parent() ||
             (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Sheet))
             return;
-        for (const QPointer<QWindow>& w : m_watched)
-            if (w == window)
-                return;
-        m_watched.emplace_back(window);
+        m_boxSeen = true;
         // Emitted before the window system is asked to hide it.
         connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
             if (!visible)
@@ -245,7 +245,7 @@ private:
     }
 
     std::vector<std::unique_ptr<QKeyEvent>> m_held;
-    std::vector<QPointer<QWindow>> m_watched;
+    bool m_boxSeen = false;
     HWND m_owner = nullptr;
     bool m_closed = false;  // the box is going or gone; every key waits its turn
 };
