@@ -149,6 +149,19 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // Shown on, or moved to, a screen of another scale: the windows
+        // paint at that scale, not at the first screen's.
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Show || type == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+            || type == QEvent::DevicePixelRatioChange
+#endif
+        )
+            SetTopScale(Record(m_hwnd), devicePixelRatioF());
+        return QWidget::event(e);
+    }
     void closeEvent(QCloseEvent* e) override
     {
         // The window decides: the close box is the system menu's Close.
