@@ -57,14 +57,6 @@ protected:
         UINT format;
         CFont* font;
     };
-    static void CreateTahoma(CFont& font, int height)
-    {
-        LOGFONT lf{};
-        lf.lfHeight = height;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
-        font.CreateFontIndirect(&lf);
-    }
     // The pixels of area after cell has painted c.
     std::vector<COLORREF> PaintCase(TextWnd& cell, const TextCase& c, const RECT& area)
     {

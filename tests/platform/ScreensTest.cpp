@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -26,12 +25,8 @@ TEST(Screens, AWindowMovedToAScreenOfAnotherScalePaintsAtThatScale)
     ForgetKeptPictures();
     CWnd top;
     ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 120));
-    LOGFONT lf{};
-    lf.lfHeight = 13;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
     CFont tahoma;
-    tahoma.CreateFontIndirect(&lf);
+    CreateTahoma(tahoma, 13);
     TextWnd cells[3];
     const char* texts[] = {"A7", "0F", "x"};
     for (int i = 0; i < 3; ++i) {

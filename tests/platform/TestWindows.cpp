@@ -1,6 +1,7 @@
 #include "TestWindows.h"
 
 #include <algorithm>
+#include <cstdio>
 
 LRESULT RecordingWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -65,6 +66,15 @@ void TextWnd::OnPaint()
     dc.DrawText(m_text, &rect, m_format);
     if (old)
         dc.SelectObject(old);
+}
+
+void CreateTahoma(CFont& font, int height)
+{
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::snprintf(lf.lfFaceName, LF_FACESIZE, "Tahoma");
+    font.CreateFontIndirect(&lf);
 }
 
 bool CreateTopLevel(CWnd& wnd, int x, int y, int width, int height, DWORD style)

@@ -61,3 +61,5 @@ public:
 // A popup top-level window at a screen position, visible.
 bool CreateTopLevel(CWnd& wnd, int x, int y, int width, int height, DWORD style = 0);
 bool CreateChild(CWnd& wnd, CWnd& parent, int x, int y, int width, int height, DWORD style = WS_VISIBLE);
+// The labels' face at a height in pixels.
+void CreateTahoma(CFont& font, int height);
