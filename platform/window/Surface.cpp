@@ -496,6 +496,30 @@ void DestroyTopLevel(WindowRecord* rec)
     delete top;
 }
 
+namespace {
+
+// The image the windows paint into, of the surface's size at its scale:
+// what was painted is kept where the size changed.
+void FitTopImage(TopLevel* top, int w, int ch, bool moved)
+{
+    const QSize pixels(qRound(w * top->dpr), qRound(ch * top->dpr));
+    if (top->image.size() != pixels || (top->inStore && moved)) {
+        EndPainter(top);
+        // The store takes the new size only at the toolkit's next paint:
+        // until then the windows paint into an image of our own.
+        top->inStore = false;
+        QImage image = FaceImage(pixels);
+        if (!top->image.isNull()) {
+            QPainter p(&image);
+            p.drawImage(0, 0, top->image);
+        }
+        image.setDevicePixelRatio(top->dpr);
+        top->image = image;
+    }
+}
+
+}  // namespace
+
 void SyncTopGeometry(WindowRecord* rec)
 {
     // Its size or menu bar changed, or the surface: its children's places with it.
@@ -513,20 +537,7 @@ void SyncTopGeometry(WindowRecord* rec)
     if (top->menuBar)
         top->menuBar->setGeometry(0, 0, w, mh);
     top->surface->setGeometry(0, mh, w, ch);
-    const QSize pixels(qRound(w * top->dpr), qRound(ch * top->dpr));
-    if (top->image.size() != pixels || (top->inStore && moved)) {
-        EndPainter(top);
-        // The store takes the new size only at the toolkit's next paint:
-        // until then the windows paint into an image of our own.
-        top->inStore = false;
-        QImage image = FaceImage(pixels);
-        if (!top->image.isNull()) {
-            QPainter p(&image);
-            p.drawImage(0, 0, top->image);
-        }
-        image.setDevicePixelRatio(top->dpr);
-        top->image = image;
-    }
+    FitTopImage(top, w, ch, moved);
 }
 
 void SetTopScale(WindowRecord* rec, double dpr)
@@ -536,9 +547,12 @@ void SetTopScale(WindowRecord* rec, double dpr)
         return;
     EndPainter(top);
     top->dpr = dpr;
-    // The old pixels are of the old scale: nothing of them is kept.
+    // The old pixels are of the old scale: nothing of them is kept. The
+    // window's geometry is left alone: the toolkit may be moving it to the
+    // screen that brought the new scale.
     top->image = QImage();
-    SyncTopGeometry(rec);
+    FitTopImage(top, std::max<int>(rec->rect.right - rec->rect.left, 1),
+                std::max<int>(rec->rect.bottom - rec->rect.top - rec->menuHeight, 1), false);
     InvalidateShownTree(rec);
 }
 

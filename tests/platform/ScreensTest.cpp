@@ -1,6 +1,9 @@
-// A window moved between screens of different scales, on the two screens of
-// TwoScreens.json (the left one at a pixel ratio of 1, the right one at 2).
+// A window moved between screens of different scales: the two offscreen
+// screens of TwoScreens.json, side by side, the right one scaled by 2 as a
+// user's QT_SCREEN_SCALE_FACTORS does it.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,6 +25,7 @@ namespace {
 TEST(Screens, AWindowMovedToAScreenOfAnotherScalePaintsAtThatScale)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the platform was not given TwoScreens.json";
+    ASSERT_EQ(QGuiApplication::screens()[1]->devicePixelRatio(), 2.0) << "the right screen is not scaled";
     ForgetKeptPictures();
     CWnd top;
     ASSERT_TRUE(CreateTopLevel(top, 40, 40, 200, 120));
@@ -59,3 +63,14 @@ TEST(Screens, AWindowMovedToAScreenOfAnotherScalePaintsAtThatScale)
 }
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" VARNEL_TWO_SCREENS, 1);
+    setenv("QT_SCREEN_SCALE_FACTORS", "one=1;two=2", 1);
+    EnsureApplication();
+    const int result = RUN_ALL_TESTS();
+    EndApplication();
+    return result;
+}
