@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -350,9 +351,10 @@ struct ClosingKeys {
     int title;            // the menu that brings the box up
     const char* choose;   // keys in that menu
     const char* caption;  // the box's
-    const char* close;    // keys that close it
+    const char* close;    // keys that close it, or the name of a button clicked
     bool stopped;         // while the keys are sent
     bool windowManager;
+    bool clicked = false;
 };
 
 void PrintTo(const ClosingKeys& k, std::ostream* os) { *os << k.name; }
@@ -380,10 +382,21 @@ TEST_P(KeysAfterABox, DigitTypedWhileItClosesGoesToTheCellThatHadTheKeyboard)
         ASSERT_NO_FATAL_FAILURE(ChooseByKeys(titles[std::size_t(k.title)], k.choose));
         ASSERT_TRUE(WaitForWindow(k.caption, true)) << "no box";
         ASSERT_TRUE(WaitForKeyboard(k.caption)) << "the box did not take the keyboard";
+        std::string closing = std::string("key --delay 0 ") + k.close;
+        if (k.clicked) {
+            const CommandResult button = Reader("screen_reader.py", std::string("button ") + k.close);
+            const std::size_t at = button.output.find("centre: ");
+            ASSERT_TRUE(button.status == 0 && at != std::string::npos) << "no button " << k.close << "\n"
+                                                                       << button.output;
+            std::istringstream centre(button.output.substr(at + 8));
+            int x = 0, y = 0;
+            centre >> x >> y;
+            closing = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+        }
         if (k.stopped) {
             ASSERT_EQ(kill(m_program.Pid(), SIGSTOP), 0);
         }
-        Xdotool(std::string("key --delay 0 ") + k.close + " type --delay 0 1");
+        Xdotool(closing + " type --delay 0 1");
         if (k.stopped) {
             ASSERT_EQ(kill(m_program.Pid(), SIGCONT), 0);
         }
@@ -406,6 +419,8 @@ INSTANTIATE_TEST_SUITE_P(InputOrder, KeysAfterABox,
                                                      "Предупреждение", "Tab Return", false, true},
                                          ClosingKeys{"AboutClosedByEscapeUnderAWindowManager", 2, "Down Return",
                                                      "О программе", "Escape", false, true},
+                                         ClosingKeys{"QuestionAnsweredNoByAClickUnderAWindowManager", 0,
+                                                     "Down Return", "Предупреждение", "Нет", false, true, true},
                                          ClosingKeys{"QuestionAnsweredNoWhileStoppedUnderAWindowManager", 0,
                                                      "Down Return", "Предупреждение", "Tab Return", true, true},
                                          ClosingKeys{"AboutClosedByEscapeWhileStoppedUnderAWindowManager", 2,

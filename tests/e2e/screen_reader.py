@@ -5,6 +5,9 @@
         waits until the program's tree holds a label named NAME
     screen_reader.py focused TEXT
         waits until a focused text field in the tree holds TEXT
+    screen_reader.py button NAME
+        waits until the tree holds a push button named NAME, and prints
+        the middle of it on the screen as "centre: X Y"
 
 Each walks the whole tree of the application named varnel from the
 desktop down, again and again until it finds what it looks for or the
@@ -71,8 +74,19 @@ def find_focused(app, wanted):
 find_focused.last = None
 
 
+def find_button(app, name):
+    for node in walk(app):
+        if node.name == name and node.getRoleName() == "push button":
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if box.width > 0 and box.height > 0:
+                return {"role": node.getRoleName(), "name": node.name,
+                        "centre": "%d %d" % (box.x + box.width // 2, box.y + box.height // 2)}
+    return None
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("label", "focused"):
+    finders = {"label": find_label, "focused": find_focused, "button": find_button}
+    if len(sys.argv) != 3 or sys.argv[1] not in finders:
         print(__doc__, file=sys.stderr)
         return 2
     what, wanted = sys.argv[1], sys.argv[2]
@@ -83,7 +97,7 @@ def main():
             app = varnel()
             found = None
             if app is not None:
-                found = find_label(app, wanted) if what == "label" else find_focused(app, wanted)
+                found = finders[what](app, wanted)
         except Exception as error:  # the tree changing under the walk
             print("walk failed: %s" % error, file=sys.stderr)
             found = None
