@@ -76,7 +76,7 @@ find_focused.last = None
 
 def find_button(app, name):
     for node in walk(app):
-        if node.name == name and node.getRoleName() == "push button":
+        if node.name == name and node.getRoleName() in ("push button", "button"):
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             if box.width > 0 and box.height > 0:
                 return {"role": node.getRoleName(), "name": node.name,
