@@ -183,7 +183,7 @@ protected:
             return false;
         auto* window = static_cast<QWindow*>(receiver);
         const bool gone = !window->isVisible() || IsEndingDialogWindow(window);
-        if (!m_closed && (!gone || IsPopup(window)))
+        if (!m_closed && (!gone || window->type() == Qt::Popup))
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
         m_held.push_back(CopyOfKey(*k));
@@ -199,8 +199,6 @@ private:
         static std::vector<KeysAfterClose*> owners;
         return owners;
     }
-
-    static bool IsPopup(const QWindow* window) { return (window->flags() & Qt::WindowType_Mask) == Qt::Popup; }
 
     // The first window shown is the box or dialog this owner runs. A box
     // that dialog shows of its own gives the keyboard back to the dialog,
@@ -226,7 +224,7 @@ private:
         if (QGuiApplication::focusWindow() != box)
             return;
         m_closed = true;
-        if (QWidget* top = TopWidget(RootOf(Record(m_owner))))
+        if (QWidget* top = TopWidget(Record(m_owner)))
             HandKeyboardFocusTo(top->windowHandle());
     }
 

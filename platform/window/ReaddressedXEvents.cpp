@@ -67,8 +67,6 @@ constexpr std::uint8_t kXButtonRelease = 5;
 constexpr std::uint8_t kXFocusIn = 9;
 constexpr std::uint8_t kNotifyGrab = 1;
 
-bool IsPopup(const QWindow* window) { return (window->flags() & Qt::WindowType_Mask) == Qt::Popup; }
-
 std::uint32_t XWindowOf(const QWindow* window)
 {
     return window && window->handle() ? std::uint32_t(window->winId()) : 0;
@@ -80,7 +78,7 @@ void ReaddressMenuFocus(XFocusIn* event)
         return;
     auto* menu = qobject_cast<QMenu*>(QWidget::find(WId(event->event)));
     QWindow* focus = QGuiApplication::focusWindow();
-    if (menu && menu->isVisible() && XWindowOf(focus) && !IsPopup(focus))
+    if (menu && menu->isVisible() && XWindowOf(focus) && focus->type() != Qt::Popup)
         event->event = XWindowOf(focus);
 }
 

@@ -372,7 +372,7 @@ public:
             const bool given = e->type() == QEvent::MouseMove && m_entered == o && at == m_last;
             m_lastWindow = window;
             m_leftSince = false;
-            m_menuCrossed = IsMenu(window);
+            m_menuCrossed = window->type() == Qt::Popup;
             m_entered = nullptr;
             m_owed = nullptr;
             m_last = at;
@@ -380,7 +380,7 @@ public:
         }
         case QEvent::Enter: {
             const QPoint at = static_cast<QEnterEvent*>(e)->globalPosition().toPoint();
-            if (IsMenu(window))
+            if (window->type() == Qt::Popup)
                 m_menuCrossed = true;
             else if (m_lastWindow && at == m_last && !m_menuCrossed && (m_lastWindow != o || m_leftSince))
                 Give(window);
@@ -389,7 +389,7 @@ public:
             return false;
         }
         case QEvent::Leave:
-            if (IsMenu(window))
+            if (window->type() == Qt::Popup)
                 m_menuCrossed = true;
             else if (m_lastWindow == o)
                 m_leftSince = true;
@@ -408,8 +408,6 @@ public:
     }
 
 private:
-    static bool IsMenu(const QWindow* window) { return (window->flags() & Qt::WindowType_Mask) == Qt::Popup; }
-
     // The window gets a move at the last point, now or, while it is
     // disabled, when it is enabled again.
     void Give(QWindow* window)

@@ -19,6 +19,35 @@
 
 namespace {
 
+// A file of bytes from 0x80 up: none is any of the hex digits typed over it.
+std::vector<std::uint8_t> HighBytes(std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = std::uint8_t(0x80 | (i % 0x7F));
+    return bytes;
+}
+
+// The program with a file of such bytes open through the Open dialog,
+// under openbox when asked (skipped without it).
+class WithHighBytesOpen : public ProgramUnderX {
+protected:
+    void StartWithHighBytes(bool windowManager, std::size_t count)
+    {
+        if (windowManager && !StartWindowManager())
+            GTEST_SKIP() << "openbox is not installed";
+        m_content = HighBytes(count);
+        m_path = m_dir.CreateFile("data.bin", m_content);
+        StartAndWaitForPaint();
+        ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(m_path));
+        ASSERT_TRUE(WaitForWindow("Varnel:  " + m_path, true, &m_main));
+    }
+
+    test_support::TempDir m_dir;
+    std::vector<std::uint8_t> m_content;
+    std::string m_path;
+};
+
 struct Edit {
     int column, row;
     const char* digits;  // two hex digits
@@ -37,7 +66,7 @@ struct Burst {
 
 void PrintTo(const Burst& b, std::ostream* os) { *os << b.name; }
 
-class InputOrder : public ProgramUnderX, public testing::WithParamInterface<Burst> {
+class InputOrder : public WithHighBytesOpen, public testing::WithParamInterface<Burst> {
 protected:
     bool RowLabelLit(int row)
     {
@@ -49,29 +78,16 @@ protected:
 
 std::uint8_t ByteOf(const char* digits) { return std::uint8_t(std::stoul(digits, nullptr, 16)); }
 
-// A file of bytes from 0x80 up: none is any of the hex digits typed over it.
-std::vector<std::uint8_t> HighBytes(std::size_t count)
-{
-    std::vector<std::uint8_t> bytes(count);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = std::uint8_t(0x80 | (i % 0x7F));
-    return bytes;
-}
-
 TEST_P(InputOrder, QueuedMovesAndDigitsLandWhereThePointerWas)
 {
     const Burst& b = GetParam();
-    if (b.windowManager && !StartWindowManager())
-        GTEST_SKIP() << "openbox is not installed";
-    std::vector<std::uint8_t> content = HighBytes(640);
-    test_support::TempDir dir;
-    const std::string path = dir.CreateFile("data.bin", content);
-    StartAndWaitForPaint();
-    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
-    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    ASSERT_NO_FATAL_FAILURE(StartWithHighBytes(b.windowManager, 640));
+    if (IsSkipped())
+        return;
+    const std::string& path = m_path;
     Xdotool("mousemove " + ScreenPointOf(CharCellRect(ORIGIN, b.hoverColumn, b.hoverRow)));
     ASSERT_TRUE(WaitUntil([&] { return RowLabelLit(b.hoverRow); })) << "the hovered cell is not lit";
-    std::vector<std::uint8_t> expected = content;
+    std::vector<std::uint8_t> expected = m_content;
     if (b.fillFirst) {
         Xdotool(std::string("type ") + b.fillFirst);
         const std::size_t at = std::size_t(b.hoverRow) * 16 + std::size_t(b.hoverColumn);
@@ -169,21 +185,18 @@ struct MenuThenInput {
 
 void PrintTo(const MenuThenInput& m, std::ostream* os) { *os << m.name; }
 
-class InputAfterAMenu : public ProgramUnderX, public testing::WithParamInterface<MenuThenInput> {};
+class InputAfterAMenu : public WithHighBytesOpen, public testing::WithParamInterface<MenuThenInput> {};
 
 TEST_P(InputAfterAMenu, MovesAndDigitsSentAsTheMenuClosesLandWhereThePointerWas)
 {
     const MenuThenInput& m = GetParam();
-    if (m.windowManager && !StartWindowManager())
-        GTEST_SKIP() << "openbox is not installed";
-    test_support::TempDir dir;
-    std::vector<std::uint8_t> content = HighBytes(320);
-    const std::string path = dir.CreateFile("data.bin", content);
-    StartAndWaitForPaint();
+    ASSERT_NO_FATAL_FAILURE(StartWithHighBytes(m.windowManager, 320));
+    if (IsSkipped())
+        return;
+    std::vector<std::uint8_t>& content = m_content;
+    const std::string& path = m_path;
     const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u);
-    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
-    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
     const std::vector<std::uint32_t> winLabel = CaptureAtRest(
         m_main.x + EncodingLabelRect(ORIGIN).left, ClientTop() + EncodingLabelRect(ORIGIN).top,
         EncodingLabelRect(ORIGIN).right - EncodingLabelRect(ORIGIN).left,
@@ -238,19 +251,16 @@ struct Return {
 
 void PrintTo(const Return& r, std::ostream* os) { *os << r.name; }
 
-class BackToTheSameCell : public ProgramUnderX, public testing::WithParamInterface<Return> {};
+class BackToTheSameCell : public WithHighBytesOpen, public testing::WithParamInterface<Return> {};
 
 TEST_P(BackToTheSameCell, DigitsTypedAfterThePointerReturnsReplaceTheByte)
 {
     const Return& r = GetParam();
-    if (r.windowManager && !StartWindowManager())
-        GTEST_SKIP() << "openbox is not installed";
-    test_support::TempDir dir;
-    std::vector<std::uint8_t> content = HighBytes(320);
-    const std::string path = dir.CreateFile("data.bin", content);
-    StartAndWaitForPaint();
-    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
-    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    ASSERT_NO_FATAL_FAILURE(StartWithHighBytes(r.windowManager, 320));
+    if (IsSkipped())
+        return;
+    std::vector<std::uint8_t>& content = m_content;
+    const std::string& path = m_path;
     const std::string cell = ScreenPointOf(CharCellRect(ORIGIN, 3, 2));
     const std::string outside = std::to_string(m_main.x + m_main.width + 40) + " " + std::to_string(m_main.y + 60);
     const std::uint64_t at = 2 * 16 + 3;
@@ -286,18 +296,15 @@ INSTANTIATE_TEST_SUITE_P(Pointer, BackToTheSameCell,
 // the box is answered Нет from the keyboard, so the pointer does not move.
 // Under a window manager the box is gone before the entry into the grid's
 // window comes.
-class UncoveredCell : public ProgramUnderX, public testing::WithParamInterface<bool> {};
+class UncoveredCell : public WithHighBytesOpen, public testing::WithParamInterface<bool> {};
 
 TEST_P(UncoveredCell, DigitsTypedAfterABoxClosesOverItReplaceItsByte)
 {
-    if (GetParam() && !StartWindowManager())
-        GTEST_SKIP() << "openbox is not installed";
-    test_support::TempDir dir;
-    std::vector<std::uint8_t> content = HighBytes(320);
-    const std::string path = dir.CreateFile("data.bin", content);
-    StartAndWaitForPaint();
-    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
-    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    ASSERT_NO_FATAL_FAILURE(StartWithHighBytes(GetParam(), 320));
+    if (IsSkipped())
+        return;
+    std::vector<std::uint8_t>& content = m_content;
+    const std::string& path = m_path;
     ASSERT_NO_FATAL_FAILURE(HoverCell(0, 0));
     Xdotool("type 41");
     content[0] = 0x41;
@@ -359,19 +366,16 @@ struct ClosingKeys {
 
 void PrintTo(const ClosingKeys& k, std::ostream* os) { *os << k.name; }
 
-class KeysAfterABox : public ProgramUnderX, public testing::WithParamInterface<ClosingKeys> {};
+class KeysAfterABox : public WithHighBytesOpen, public testing::WithParamInterface<ClosingKeys> {};
 
 TEST_P(KeysAfterABox, DigitTypedWhileItClosesGoesToTheCellThatHadTheKeyboard)
 {
     const ClosingKeys& k = GetParam();
-    if (k.windowManager && !StartWindowManager())
-        GTEST_SKIP() << "openbox is not installed";
-    test_support::TempDir dir;
-    std::vector<std::uint8_t> content = HighBytes(320);
-    const std::string path = dir.CreateFile("data.bin", content);
-    StartAndWaitForPaint();
-    ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(path));
-    ASSERT_TRUE(WaitForWindow("Varnel:  " + path, true, &m_main));
+    ASSERT_NO_FATAL_FAILURE(StartWithHighBytes(k.windowManager, 320));
+    if (IsSkipped())
+        return;
+    std::vector<std::uint8_t>& content = m_content;
+    const std::string& path = m_path;
     const std::vector<int> titles = MenuTitleCentres();
     ASSERT_EQ(titles.size(), 3u);
     for (int column : {5, 9}) {
