@@ -423,8 +423,12 @@ INSTANTIATE_TEST_SUITE_P(InputOrder, KeysAfterABox,
                                                      "Предупреждение", "Tab Return", false, true},
                                          ClosingKeys{"AboutClosedByEscapeUnderAWindowManager", 2, "Down Return",
                                                      "О программе", "Escape", false, true},
-                                         ClosingKeys{"QuestionAnsweredNoByAClickUnderAWindowManager", 0,
-                                                     "Down Return", "Предупреждение", "Нет", false, true, true},
+                                         // Stopped: a digit that comes after the box has gone goes to
+                                         // the cell the box uncovered under the pointer, so only a
+                                         // digit sent before the program takes the click is sure to
+                                         // come before the box goes.
+                                         ClosingKeys{"QuestionAnsweredNoByAClickWhileStoppedUnderAWindowManager", 0,
+                                                     "Down Return", "Предупреждение", "Нет", true, true, true},
                                          ClosingKeys{"QuestionAnsweredNoWhileStoppedUnderAWindowManager", 0,
                                                      "Down Return", "Предупреждение", "Tab Return", true, true},
                                          ClosingKeys{"AboutClosedByEscapeWhileStoppedUnderAWindowManager", 2,
